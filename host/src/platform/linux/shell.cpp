@@ -1,0 +1,16 @@
+#include "platform/linux/shell.hpp"
+
+#include <gio/gio.h>
+
+namespace negova::platform::linux_gtk {
+
+std::optional<std::string> GioShell::open_uri(const std::string& uri) {
+    GError* error = nullptr;
+    // Starts the handler and returns; it does not wait for the browser.
+    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return std::nullopt;
+    std::string message = error ? error->message : "No se pudo abrir la dirección.";
+    g_clear_error(&error);
+    return message;
+}
+
+}  // namespace negova::platform::linux_gtk
