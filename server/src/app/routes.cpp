@@ -1,0 +1,19 @@
+#include "app/routes.hpp"
+
+#include "modules/auth/auth_routes.hpp"
+#include "modules/health/health_routes.hpp"
+#include "modules/tasa/tasa_routes.hpp"
+#include "modules/totp/totp_routes.hpp"
+#include "modules/webauthn/webauthn_routes.hpp"
+
+namespace negova::app {
+
+void register_all_routes(http::Router& router, modules::Context& ctx) {
+    modules::auth::register_routes(router, ctx);
+    modules::health::register_routes(router, ctx);
+    modules::tasa::register_routes(router, ctx);
+    modules::totp::register_routes(router, ctx);
+    modules::webauthn::register_routes(router, ctx);
+}
+
+}  // namespace negova::app

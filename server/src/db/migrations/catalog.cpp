@@ -1,0 +1,16 @@
+#include "db/migrations/migration.hpp"
+
+namespace negova::db {
+
+std::span<const Migration> all_migrations() {
+    static constexpr Migration kMigrations[] = {
+        {1, "schema_migrations", m0001_schema_migrations},
+        {2, "accounts", m0002_accounts},
+        {3, "tasas", m0003_tasas},
+        {4, "totp", m0004_totp},
+        {5, "webauthn", m0005_webauthn},
+    };
+    return kMigrations;
+}
+
+}  // namespace negova::db

@@ -1,0 +1,18 @@
+#pragma once
+// One page of a query and the total it was cut from (the pure part is common/paging.hpp).
+
+#include "common/paging.hpp"
+#include "db/database.hpp"
+
+namespace negova::db {
+
+struct PageResult {
+    Result rows;
+    std::int64_t total = 0;
+};
+
+/// Runs `sql` (a SELECT with its ORDER BY, without LIMIT/OFFSET or a trailing ';') for one page,
+/// and counts every row it would answer. Both runs share `tx`, so they see the same snapshot.
+PageResult query_page(Tx& tx, std::string_view sql, std::span<const Value> params, const common::Page& page);
+
+}  // namespace negova::db

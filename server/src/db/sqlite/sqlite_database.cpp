@@ -1,0 +1,81 @@
+#include "db/sqlite/sqlite_database.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+namespace negova::db {
+
+SqliteDatabase::SqliteDatabase(const std::filesystem::path& data_dir, const Options& options)
+    : file_(data_dir / "negova.db"), options_(options) {
+    std::error_code error;
+    std::filesystem::create_directories(data_dir, error);
+    if (error) throw std::runtime_error("no se pudo crear la carpeta de datos " + data_dir.string() + ": " + error.message());
+    writer_ = std::make_unique<SqliteConnection>(file_, SqliteConnection::Role::writer, options_.busy_timeout_ms);
+}
+
+SqliteDatabase::~SqliteDatabase() { close(); }
+
+std::unique_ptr<SqliteConnection> SqliteDatabase::take_reader() {
+    std::unique_lock lock(readers_mutex_);
+    const int most = std::max(1, options_.pool_size);
+    reader_free_.wait(lock, [&] { return !idle_readers_.empty() || readers_open_ < most; });
+    if (!idle_readers_.empty()) {
+        auto reader = std::move(idle_readers_.back());
+        idle_readers_.pop_back();
+        return reader;
+    }
+    ++readers_open_;
+    lock.unlock();
+    try {
+        return std::make_unique<SqliteConnection>(file_, SqliteConnection::Role::reader, options_.busy_timeout_ms);
+    } catch (...) {
+        lock.lock();
+        --readers_open_;
+        reader_free_.notify_one();
+        throw;
+    }
+}
+
+void SqliteDatabase::give_back(std::unique_ptr<SqliteConnection> reader) {
+    std::lock_guard lock(readers_mutex_);
+    if (reader && !reader->in_transaction()) {
+        idle_readers_.push_back(std::move(reader));
+    } else {
+        --readers_open_;
+    }
+    reader_free_.notify_one();
+}
+
+void SqliteDatabase::read(const std::function<void(Tx&)>& work) {
+    WorkGate::Pass pass(gate_);
+    auto reader = take_reader();
+    try {
+        run_transaction(*reader, Kind::sqlite, "BEGIN", work);
+    } catch (...) {
+        give_back(std::move(reader));
+        throw;
+    }
+    give_back(std::move(reader));
+}
+
+void SqliteDatabase::write(const std::function<void(Tx&)>& work) {
+    WorkGate::Pass pass(gate_);
+    with_write_retry([&] {
+        std::lock_guard lock(write_mutex_);
+        // IMMEDIATE takes the file's write lock up front, so another process makes us wait
+        // (then retry) before the callback runs instead of failing half-way through it.
+        run_transaction(*writer_, Kind::sqlite, "BEGIN IMMEDIATE", work);
+    });
+}
+
+void SqliteDatabase::write_alone(const std::function<void(Tx&)>& work) { write(work); }
+
+void SqliteDatabase::close() {
+    if (!gate_.close_and_wait()) return;
+    std::scoped_lock lock(write_mutex_, readers_mutex_);
+    idle_readers_.clear();
+    readers_open_ = 0;
+    writer_.reset();
+}
+
+}  // namespace negova::db

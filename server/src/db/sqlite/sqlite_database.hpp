@@ -1,0 +1,40 @@
+#pragma once
+
+#include "db/driver.hpp"
+#include "db/sqlite/sqlite_connection.hpp"
+
+#include <vector>
+
+namespace negova::db {
+
+/// SQLite in WAL mode: one writer connection, so writes queue here instead of failing busy,
+/// and a pool of reader connections that read their own snapshots beside the writer.
+class SqliteDatabase final : public Driver {
+public:
+    SqliteDatabase(const std::filesystem::path& data_dir, const Options& options);
+    ~SqliteDatabase() override;
+
+    Kind kind() const override { return Kind::sqlite; }
+    void read(const std::function<void(Tx&)>& work) override;
+    void write(const std::function<void(Tx&)>& work) override;
+    void write_alone(const std::function<void(Tx&)>& work) override;
+    void close() override;
+
+private:
+    std::unique_ptr<SqliteConnection> take_reader();
+    void give_back(std::unique_ptr<SqliteConnection> reader);
+
+    std::filesystem::path file_;
+    Options options_;
+    WorkGate gate_;
+
+    std::mutex write_mutex_;
+    std::unique_ptr<SqliteConnection> writer_;
+
+    std::mutex readers_mutex_;
+    std::condition_variable reader_free_;
+    std::vector<std::unique_ptr<SqliteConnection>> idle_readers_;
+    int readers_open_ = 0;
+};
+
+}  // namespace negova::db

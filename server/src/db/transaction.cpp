@@ -1,0 +1,81 @@
+#include "db/driver.hpp"
+
+namespace negova::db {
+namespace {
+
+class TxImpl final : public Tx {
+public:
+    TxImpl(Connection& connection, Kind kind) : connection_(connection), kind_(kind) {}
+
+    Kind kind() const override { return kind_; }
+
+    Result query(std::string_view sql, std::span<const Value> params) override {
+        return guarded([&] { return connection_.query(sql, params); }, params);
+    }
+
+    std::int64_t execute(std::string_view sql, std::span<const Value> params) override {
+        return guarded([&] { return connection_.execute(sql, params); }, params);
+    }
+
+    bool failed() const { return failed_; }
+
+private:
+    template <class F>
+    auto guarded(F&& run, std::span<const Value> params) -> decltype(run()) {
+        if (failed_) throw DbError(DbError::Code::other, "transaction already failed; no further statements run");
+        for (const auto& value : params) {
+            if (const auto* text = std::get_if<std::string>(&value)) check_text_value(*text);
+        }
+        try {
+            return run();
+        } catch (...) {
+            failed_ = true;
+            throw;
+        }
+    }
+
+    Connection& connection_;
+    Kind kind_;
+    bool failed_ = false;
+};
+
+void rollback_quietly(Connection& connection) {
+    // The original failure is what the caller needs; a failed rollback only leaves a
+    // connection the pool will discard.
+    try {
+        if (!connection.broken() && connection.in_transaction()) connection.control("ROLLBACK");
+    } catch (const DbError&) {
+    }
+}
+
+}  // namespace
+
+void check_text_value(const std::string& text) {
+    // libpq reads text parameters up to the first NUL, so such a value would be stored cut short.
+    if (text.find('\0') != std::string::npos) {
+        throw DbError(DbError::Code::check_violation, "text value contains a NUL byte");
+    }
+}
+
+void run_transaction(Connection& connection, Kind kind, std::string_view begin, const std::function<void(Tx&)>& work) {
+    connection.control(begin);
+    TxImpl tx(connection, kind);
+    try {
+        work(tx);
+    } catch (...) {
+        rollback_quietly(connection);
+        throw;
+    }
+    if (tx.failed()) {
+        rollback_quietly(connection);
+        throw DbError(DbError::Code::other, "a statement failed inside the transaction; nothing was written");
+    }
+    try {
+        connection.control("COMMIT");
+    } catch (...) {
+        rollback_quietly(connection);
+        throw;
+    }
+}
+
+}  // namespace negova::db

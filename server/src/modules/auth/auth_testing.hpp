@@ -1,0 +1,62 @@
+#pragma once
+// Test helpers of the auth module: a mailer that keeps what it sends, a cheap password cost,
+// and accounts made through the real sign-up path.
+
+#include "modules/auth/accounts_service.hpp"
+#include "modules/context.hpp"
+#include "modules/mail/mailer.hpp"
+
+#include <mutex>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace negova::modules::auth::testing {
+
+class RecordingMailer : public mail::Mailer {
+public:
+    void send(const mail::Message& message) override {
+        std::lock_guard lock(mutex_);
+        sent_.push_back(message);
+    }
+    std::vector<mail::Message> sent() const {
+        std::lock_guard lock(mutex_);
+        return sent_;
+    }
+    /// The six-digit code of the last message to `to`, or "" when none was sent.
+    std::string last_code(const std::string& to) const {
+        std::lock_guard lock(mutex_);
+        for (auto it = sent_.rbegin(); it != sent_.rend(); ++it) {
+            std::smatch m;
+            if (it->to == to && std::regex_search(it->text, m, std::regex("([0-9]{6})"))) return m[1].str();
+        }
+        return "";
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<mail::Message> sent_;
+};
+
+/// libsodium's minimum argon2id cost: the tests check behaviour, not hardness.
+inline AuthSettings cheap_settings() {
+    AuthSettings s;
+    s.password_cost = {1, 8192};
+    return s;
+}
+
+inline constexpr const char* kPassword = "Clave.Segura1";
+
+inline RegisterInput signup(const std::string& email) {
+    return {"Ana", email, "04141234567", kPassword, "starter", "", "", ""};
+}
+
+/// Signs up and verifies `email` through the service; answers the user id.
+inline std::string verified_account(Context& ctx, RecordingMailer& mailer, const std::string& email) {
+    Accounts accounts(ctx);
+    const auto done = accounts.register_account(signup(email));
+    accounts.verify_email(email, mailer.last_code(email));
+    return done.user_id;
+}
+
+}  // namespace negova::modules::auth::testing
