@@ -1,0 +1,5 @@
+export interface HealthData {
+	status: string;
+	version: string;
+	database: 'sqlite' | 'postgresql';
+}

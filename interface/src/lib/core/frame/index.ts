@@ -1,0 +1,3 @@
+export { default as Navbar } from './Navbar.svelte';
+export { FRAME_EVENTS } from './frame-events';
+export { theme, ThemeState } from './theme.svelte';

@@ -1,0 +1,10 @@
+export { default as Button } from './Button.svelte';
+export { default as TextField } from './TextField.svelte';
+export { default as NumberField } from './NumberField.svelte';
+export { default as Dialog } from './Dialog.svelte';
+export { default as ConfirmDialog } from './ConfirmDialog.svelte';
+export { default as Pager } from './Pager.svelte';
+export { pageWindow } from './pager';
+export { parseAmount } from './parse-amount';
+export { default as MoneyInput } from './MoneyInput.svelte';
+export { centsAfterKey, centsText } from './cents-entry';

@@ -1,0 +1,46 @@
+// Debian's Chromium driven through playwright-core: no browser is ever downloaded.
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { chromium, type BrowserContext } from 'playwright-core';
+
+export const CHROMIUM = process.env.NEGOVA_CHROMIUM ?? '/usr/bin/chromium';
+const FLAGS = [
+	'--no-sandbox',
+	'--disable-gpu',
+	'--disable-background-networking',
+	'--disable-component-update',
+	'--disable-sync',
+	'--no-first-run'
+];
+
+export interface Browser {
+	context: BrowserContext;
+	close(): Promise<void>;
+}
+
+/** A headless Chromium with a fresh profile, removed on close. */
+export async function launchChromium(): Promise<Browser> {
+	const profile = await mkdtemp(join(tmpdir(), 'negova-chromium-'));
+	const context = await chromium.launchPersistentContext(profile, {
+		executablePath: CHROMIUM,
+		headless: true,
+		args: FLAGS
+	});
+	return {
+		context,
+		close: async () => {
+			await context.close();
+			await rm(profile, { recursive: true, force: true });
+		}
+	};
+}
+
+/** The built interface that the service serves. */
+export function builtInterface(): string {
+	return resolve(process.env.NEGOVA_BUILD_DIR ?? 'build');
+}
+
+export async function screenshotFolder(): Promise<string> {
+	return mkdtemp(join(tmpdir(), 'negova-capturas-'));
+}

@@ -1,0 +1,45 @@
+// What the sign-in contract tests share: a cookie jar standing in for the browser, and the
+// codes the service writes to its outbox folder when no SMTP server is configured.
+import { readdir, readFile, stat } from 'node:fs/promises';
+import { join } from 'node:path';
+import type { FetchFn } from '$lib/core/api';
+
+/** A fetch that keeps the service's cookies between calls, as one browser would. */
+export function cookieJarFetch(): FetchFn {
+	const cookies = new Map<string, string>();
+	return async (input, init) => {
+		const headers = new Headers(init?.headers);
+		if (cookies.size) headers.set('Cookie', [...cookies].map(([k, v]) => `${k}=${v}`).join('; '));
+		const response = await fetch(input, { ...init, headers });
+		for (const line of response.headers.getSetCookie()) {
+			const pair = line.split(';')[0] ?? '';
+			const at = pair.indexOf('=');
+			const [name, value] = [pair.slice(0, at).trim(), pair.slice(at + 1).trim()];
+			if (value) cookies.set(name, value);
+			else cookies.delete(name);
+		}
+		return response;
+	};
+}
+
+async function filesUnder(folder: string): Promise<string[]> {
+	const entries = await readdir(folder, { withFileTypes: true }).catch(() => []);
+	const nested = await Promise.all(
+		entries.map((e) =>
+			e.isDirectory() ? filesUnder(join(folder, e.name)) : Promise.resolve([join(folder, e.name)])
+		)
+	);
+	return nested.flat();
+}
+
+/** The 6-digit code of the newest outbox message addressed to `email`. */
+export async function codeFromOutbox(dataDir: string, email: string): Promise<string> {
+	const files = await filesUnder(join(dataDir, 'outbox'));
+	const dated = await Promise.all(files.map(async (f) => ({ f, t: (await stat(f)).mtimeMs })));
+	for (const { f } of dated.sort((a, b) => b.t - a.t)) {
+		const text = await readFile(f, 'utf8');
+		const code = text.includes(email) ? /\b(\d{6})\b/.exec(text) : null;
+		if (code?.[1]) return code[1];
+	}
+	throw new Error(`no hay código para ${email} en ${dataDir}/outbox`);
+}
