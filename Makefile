@@ -9,7 +9,7 @@ CMAKE_BUILD = cmake --build --preset
 export NEGOVA_SERVER_BIN := $(CURDIR)/build/server/negova-server
 
 .PHONY: help deps deps-bench run run-desktop build build-interface build-interface-desktop build-server build-server-debug build-host \
-        test test-all test-server test-fuzz test-interface test-contract test-browser test-host lint bench clean
+        test test-all test-server test-fuzz test-interface test-contract test-browser test-host lint bench bench-desktop clean
 
 help:
 	@echo "make run      build and start the service with the interface on http://$(LISTEN)"
@@ -28,7 +28,7 @@ build-interface: deps
 	cd interface && npm run build
 
 build-server: deps
-	cd server && cmake --preset release >/dev/null && $(CMAKE_BUILD) release -j $(JOBS)
+	cd server && cmake --preset release >/dev/null && $(CMAKE_BUILD) release -j $(JOBS) --target negova-server
 
 build-server-debug: deps
 	cd server && cmake --preset debug >/dev/null && $(CMAKE_BUILD) debug -j $(JOBS)
@@ -41,8 +41,12 @@ build-interface-desktop: deps
 build-host: build-interface-desktop
 	cd host && cmake --preset release -DNEGOVA_INTERFACE_DIR=$(CURDIR)/build/interface-desktop >/dev/null && $(CMAKE_BUILD) release -j $(JOBS)
 
+# The public rate service is out of reach here: a local fake stands in for it.
+RATES_PORT ?= 8089
 run: build-interface build-server
-	$(NEGOVA_SERVER_BIN) --listen $(LISTEN) --data-dir $(DATA_DIR) --static-dir interface/build
+	@scripts/fake-rates $(RATES_PORT) & fake=$$!; trap 'kill $$fake 2>/dev/null' EXIT; \
+	$(NEGOVA_SERVER_BIN) --listen $(LISTEN) --data-dir $(DATA_DIR) --static-dir interface/build \
+	  --rates-url http://127.0.0.1:$(RATES_PORT)
 
 run-desktop: build-host
 	build/host/negova-desktop
@@ -66,6 +70,7 @@ test-interface: deps
 
 test-contract: build-server
 	cd interface && npm run test:contract
+	scripts/contract-coverage
 
 test-browser: build-interface build-server
 	cd interface && npm run test:browser
@@ -78,6 +83,9 @@ lint: deps
 
 bench: deps-bench build-server
 	bench/run
+
+bench-desktop: build-host build-interface build-server
+	bench/desktop
 
 clean:
 	rm -rf build interface/build interface/.svelte-kit

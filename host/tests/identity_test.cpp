@@ -14,7 +14,7 @@ TEST(Identity, IsFixedAtBuildTime) {
 TEST(Identity, MainWindowConfiguration) {
     EXPECT_EQ(kMainWindow.label, "main");
     EXPECT_EQ(kMainWindow.title, "Negova App");
-    EXPECT_EQ(kMainWindow.start_path, "/index.html");
+    EXPECT_EQ(kMainWindow.start_path, "/");
     EXPECT_EQ(kMainWindow.initial_size, (LogicalSize{1280, 800}));
     EXPECT_EQ(kMainWindow.min_size, (LogicalSize{960, 600}));
     EXPECT_TRUE(kMainWindow.resizable);

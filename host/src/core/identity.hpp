@@ -44,7 +44,7 @@ struct WindowConfig {
 inline constexpr WindowConfig kMainWindow{
     .label = "main",
     .title = "Negova App",
-    .start_path = "/index.html",
+    .start_path = "/",
     .initial_size = {1280, 800},
     .min_size = {960, 600},
     .resizable = true,
