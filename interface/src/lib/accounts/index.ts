@@ -21,3 +21,6 @@ export * from './employee-mode';
 export { default as TotpChallengeModal } from './screens/TotpChallengeModal.svelte';
 export { default as ChangePasswordScreen } from './screens/ChangePasswordScreen.svelte';
 export { default as DeleteAccountScreen } from './screens/DeleteAccountScreen.svelte';
+export { default as DevicesScreen } from './screens/devices/DevicesScreen.svelte';
+export { default as PasskeysScreen } from './screens/passkeys/PasskeysScreen.svelte';
+export { default as SecurityScreen } from './screens/security/SecurityScreen.svelte';

@@ -1,6 +1,7 @@
 import { isValidName, titleCaseName } from './name-rule';
 import { MIN_PASSWORD_SCORE, passwordScore } from './password-strength';
 import { isValidReferral } from './referral';
+import type { RegisterBody } from '$lib/core/api';
 
 export const PHONE_PREFIXES = ['0412', '0422', '0414', '0424', '0416', '0426'] as const;
 export type PhonePrefix = (typeof PHONE_PREFIXES)[number];
@@ -37,8 +38,8 @@ export function canSubmitRegistration(form: RegistrationForm): boolean {
 }
 
 /** The body of `POST /auth/register`. */
-export function registrationBody(form: RegistrationForm): Record<string, string> {
-	const body: Record<string, string> = {
+export function registrationBody(form: RegistrationForm): RegisterBody {
+	const body: RegisterBody = {
 		first_name: titleCaseName(form.name),
 		email: form.email.trim().toLowerCase(),
 		phone: form.prefix + form.number,
