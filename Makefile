@@ -5,6 +5,8 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 LISTEN ?= 127.0.0.1:8080
 DATA_DIR ?= ./data
+# The public rate service is out of reach here: a local stand-in on this port takes its place.
+RATES_PORT ?= 8089
 CMAKE_BUILD = cmake --build --preset
 export NEGOVA_SERVER_BIN := $(CURDIR)/build/server/negova-server
 
@@ -25,7 +27,7 @@ deps-bench: deps
 build: build-interface build-server build-host
 
 build-interface: deps
-	cd interface && npm run build
+	cd interface && NEGOVA_RATES_PUBLIC_URL=http://127.0.0.1:$(RATES_PORT) npm run build
 
 build-server: deps
 	cd server && cmake --preset release >/dev/null && $(CMAKE_BUILD) release -j $(JOBS) --target negova-server
@@ -41,8 +43,6 @@ build-interface-desktop: deps
 build-host: build-interface-desktop
 	cd host && cmake --preset release -DNEGOVA_INTERFACE_DIR=$(CURDIR)/build/interface-desktop >/dev/null && $(CMAKE_BUILD) release -j $(JOBS)
 
-# The public rate service is out of reach here: a local fake stands in for it.
-RATES_PORT ?= 8089
 run: build-interface build-server
 	@scripts/fake-rates $(RATES_PORT) & fake=$$!; trap 'kill $$fake 2>/dev/null' EXIT; \
 	$(NEGOVA_SERVER_BIN) --listen $(LISTEN) --data-dir $(DATA_DIR) --static-dir interface/build \

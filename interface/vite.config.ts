@@ -6,7 +6,9 @@ import { shellBridge } from './build-tools/shell-bridge';
 // The service's address is fixed per build: empty for the browser build served by
 // the service itself, the service's address for the desktop build.
 const define = {
-	__NEGOVA_API_BASE__: JSON.stringify(process.env.NEGOVA_API_BASE ?? '')
+	__NEGOVA_API_BASE__: JSON.stringify(process.env.NEGOVA_API_BASE ?? ''),
+	// The public exchange-rate service (past days of the calculator); empty leaves them out.
+	__NEGOVA_RATES_PUBLIC_URL__: JSON.stringify(process.env.NEGOVA_RATES_PUBLIC_URL ?? '')
 };
 
 export default defineConfig({

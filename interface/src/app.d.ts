@@ -2,6 +2,8 @@
 declare global {
 	/** The service's base address chosen at build time (empty: same origin). */
 	const __NEGOVA_API_BASE__: string;
+	/** The public exchange-rate service's base address chosen at build time (empty: none). */
+	const __NEGOVA_RATES_PUBLIC_URL__: string;
 
 	interface Window {
 		__NEGOVA_HOST__?: import('$lib/core/host/bridge').HostBridge;

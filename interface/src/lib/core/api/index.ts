@@ -9,6 +9,7 @@ export {
 	type ApiErrorContext
 } from './errors';
 export { compressImageForUpload } from './compress-image';
+export { officialDollar, publicRateSeries } from './public-rates';
 export { buildQuery, type QueryParams } from './query';
 export { clearBearerToken, getBearerToken, setBearerToken } from './token';
 export { isDesktop } from '../host/bridge';

@@ -7,7 +7,10 @@ export const STORAGE_KEYS = {
 	hasPasskey: 'has_passkey',
 	ventasConfig: 'ventasConfig',
 	autoSyncSettings: 'autoSyncSettings',
-	theme: 'theme'
+	theme: 'theme',
+	/** The last exchange-rate record (`data` of GET /tasa/), for offline use. */
+	tasasCache: 'negova_tasas_cache_v1',
+	calcPreferredMode: 'negova_calc_preferred_mode'
 } as const;
 
 export type StorageKey = (typeof STORAGE_KEYS)[keyof typeof STORAGE_KEYS];
@@ -23,7 +26,9 @@ const USER_BOUND: Record<keyof typeof STORAGE_KEYS, boolean> = {
 	hasPasskey: true,
 	ventasConfig: true,
 	autoSyncSettings: true,
-	theme: false
+	theme: false,
+	tasasCache: false,
+	calcPreferredMode: false
 };
 
 export const USER_BOUND_KEYS: readonly StorageKey[] = (
