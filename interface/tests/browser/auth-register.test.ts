@@ -1,7 +1,6 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { startService, type RunningService } from '../contract/harness';
-import { builtInterface, launchChromium, type Browser } from './harness';
+import { servedInterface } from './harness';
 
 interface Case {
 	name: string;
@@ -49,21 +48,11 @@ async function fill(page: Page, values: Case['fill']) {
 }
 
 describe('the sign-up form in Chromium', () => {
-	let service: RunningService;
-	let browser: Browser;
-
-	beforeAll(async () => {
-		service = await startService({ staticDir: builtInterface() });
-		browser = await launchChromium();
-	});
-	afterAll(async () => {
-		await browser?.close();
-		await service?.stop();
-	});
+	const served = servedInterface();
 
 	it.for(cases)('$name', async (c) => {
-		const page = await browser.context.newPage();
-		await page.goto(`${service.url}/auth/register${c.query ?? ''}`);
+		const page = await served.browser.context.newPage();
+		await page.goto(`${served.service.url}/auth/register${c.query ?? ''}`);
 		await page.getByRole('heading', { name: 'Registro' }).waitFor();
 		await fill(page, c.fill);
 		if (c.shownName)
@@ -76,8 +65,8 @@ describe('the sign-up form in Chromium', () => {
 	});
 
 	it('"/" sends a signed-out visitor to /auth/login, replacing the entry', async () => {
-		const page = await browser.context.newPage();
-		await page.goto(`${service.url}/`);
+		const page = await served.browser.context.newPage();
+		await page.goto(`${served.service.url}/`);
 		await page.waitForURL('**/auth/login');
 		await page.getByRole('heading', { name: 'Iniciar Sesión' }).waitFor();
 		// The new tab's blank page and one entry for the visit: "/" was replaced, not kept.

@@ -1,7 +1,6 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { startService, type RunningService } from '../contract/harness';
-import { builtInterface, launchChromium, type Browser } from './harness';
+import { servedInterface } from './harness';
 
 // Only the rate call is stood in for: it needs a signed-in organization.
 const record = {
@@ -11,24 +10,14 @@ const record = {
 };
 
 describe('the floating calculator in Chromium', () => {
-	let service: RunningService;
-	let browser: Browser;
-
-	beforeAll(async () => {
-		service = await startService({ staticDir: builtInterface() });
-		browser = await launchChromium();
-	});
-	afterAll(async () => {
-		await browser?.close();
-		await service?.stop();
-	});
+	const served = servedInterface();
 
 	async function openCalculator(): Promise<Page> {
-		const page = await browser.context.newPage();
+		const page = await served.browser.context.newPage();
 		await page.route('**/api/v1/tasa/**', (route) =>
 			route.fulfill({ json: { success: true, message: '', data: record, meta: {} } })
 		);
-		await page.goto(`${service.url}/ventas/tasa-dolar`);
+		await page.goto(`${served.service.url}/ventas/tasa-dolar`);
 		// Every case starts from the default mode, whatever an earlier case stored.
 		await page.evaluate(() => localStorage.clear());
 		await page.reload();

@@ -3,6 +3,8 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium, type BrowserContext } from 'playwright-core';
+import { afterAll, beforeAll } from 'vitest';
+import { startService, type RunningService } from '../contract/harness';
 
 export const CHROMIUM = process.env.NEGOVA_CHROMIUM ?? '/usr/bin/chromium';
 const FLAGS = [
@@ -43,4 +45,21 @@ export function builtInterface(): string {
 
 export async function screenshotFolder(): Promise<string> {
 	return mkdtemp(join(tmpdir(), 'negova-capturas-'));
+}
+
+/**
+ * The real service serving the built interface and a Chromium, started once for the
+ * calling test file and stopped after it. Read the members inside tests, not at load time.
+ */
+export function servedInterface(): { service: RunningService; browser: Browser } {
+	const served = {} as { service: RunningService; browser: Browser };
+	beforeAll(async () => {
+		served.service = await startService({ staticDir: builtInterface() });
+		served.browser = await launchChromium();
+	});
+	afterAll(async () => {
+		await served.browser?.close();
+		await served.service?.stop();
+	});
+	return served;
 }

@@ -1,25 +1,14 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startService, type RunningService } from '../contract/harness';
-import { builtInterface, launchChromium, screenshotFolder, type Browser } from './harness';
+import { describe, expect, it } from 'vitest';
+import { builtInterface, screenshotFolder, servedInterface } from './harness';
 
 describe('the built interface served by the service', () => {
-	let service: RunningService;
-	let browser: Browser;
-
-	beforeAll(async () => {
-		service = await startService({ staticDir: builtInterface() });
-		browser = await launchChromium();
-	});
-	afterAll(async () => {
-		await browser?.close();
-		await service?.stop();
-	});
+	const served = servedInterface();
 
 	it('/ventas/nueva loads the single page', async () => {
-		const page = await browser.context.newPage();
-		const response = await page.goto(`${service.url}/ventas/nueva`);
+		const page = await served.browser.context.newPage();
+		const response = await page.goto(`${served.service.url}/ventas/nueva`);
 		expect(response?.status()).toBe(200);
 		await page.getByTestId('app-root').waitFor();
 		const folder = await screenshotFolder();
@@ -35,7 +24,7 @@ describe('the built interface served by the service', () => {
 	});
 
 	it('inside the desktop host, fetch is wrapped before the application and carries the token', async () => {
-		const page = await browser.context.newPage();
+		const page = await served.browser.context.newPage();
 		await page.addInitScript(() => {
 			(window as any).__NEGOVA_HOST__ = { invoke: () => Promise.resolve(null) };
 			localStorage.setItem('negova_bearer_token', 'tok-prueba');
@@ -45,7 +34,7 @@ describe('the built interface served by the service', () => {
 			});
 		});
 		const sent = page.waitForRequest((r) => r.url().endsWith('/api/v1/health'));
-		await page.goto(`${service.url}/ventas/nueva`);
+		await page.goto(`${served.service.url}/ventas/nueva`);
 		await page.getByTestId('app-root').waitFor();
 		const state = await page.evaluate(async () => {
 			const w = window as any;

@@ -1,7 +1,6 @@
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startService, type RunningService } from '../contract/harness';
-import { builtInterface, launchChromium, type Browser } from './harness';
+import { describe, expect, it } from 'vitest';
+import { servedInterface } from './harness';
 
 /**
  * Stands in for the desktop host's bridge before any page script runs: records every
@@ -44,22 +43,12 @@ const MENU_ITEMS = [
 ];
 
 describe('the title bar inside the desktop host', () => {
-	let service: RunningService;
-	let browser: Browser;
-
-	beforeAll(async () => {
-		service = await startService({ staticDir: builtInterface() });
-		browser = await launchChromium();
-	});
-	afterAll(async () => {
-		await browser?.close();
-		await service?.stop();
-	});
+	const served = servedInterface();
 
 	async function openInHost(options = { openFails: false }): Promise<Page> {
-		const page = await browser.context.newPage();
+		const page = await served.browser.context.newPage();
 		await page.addInitScript(installFakeHost, options);
-		await page.goto(`${service.url}/`);
+		await page.goto(`${served.service.url}/`);
 		await page.getByTestId('window-controls').waitFor();
 		return page;
 	}
@@ -248,8 +237,8 @@ describe('the title bar inside the desktop host', () => {
 	});
 
 	it('outside the host none of the window parts exist', async () => {
-		const page = await browser.context.newPage();
-		await page.goto(`${service.url}/`);
+		const page = await served.browser.context.newPage();
+		await page.goto(`${served.service.url}/`);
 		await page.getByTestId('navbar').waitFor();
 		const present = await page.evaluate(() => ({
 			controls: document.querySelectorAll('[data-testid="window-controls"]').length,
