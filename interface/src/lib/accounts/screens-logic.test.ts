@@ -5,6 +5,7 @@ import { welcomeLine, welcomeTargetFromQuery, welcomeTargetFromSession } from '.
 import { afterSignInPath, signInRefusal, welcomeAfterSignIn, UNREACHABLE_TEXT } from './sign-in';
 import { base64urlToBytes, bytesToBase64url } from './base64url';
 import { isSectionLocked } from './employee-mode';
+import { typedEmailCode } from './email-code';
 
 const now = new Date('2025-03-20T15:00:00Z');
 const ago = (ms: number) => new Date(now.getTime() - ms).toISOString();
@@ -140,4 +141,14 @@ describe('employee-mode lock', () => {
 	] as const)('%o %s locked: %s', (status, section, locked) =>
 		expect(isSectionLocked(status, section, at)).toBe(locked)
 	);
+});
+
+describe('a code received by e-mail', () => {
+	it.each([
+		['123456', '123456'],
+		['12 34 56', '123456'],
+		[' 123456 ', '123456'],
+		['12345', null],
+		['1234567', null]
+	])('%j reads as %j', (typed, code) => expect(typedEmailCode(typed)).toBe(code));
 });
