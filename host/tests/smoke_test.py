@@ -7,6 +7,7 @@ Every process started here is stopped in `finally`; every wait has a deadline.
 """
 import json
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -90,7 +91,6 @@ class Session:
             self.env.pop(name, None)
         self.env["GDK_BACKEND"] = "x11"
         self.env["NO_AT_BRIDGE"] = "1"
-        self.env["WEBKIT_DISABLE_COMPOSITING_MODE"] = "1"
         self.install_fake_browser()
 
     def install_fake_browser(self):
@@ -149,16 +149,63 @@ class Session:
                         pass
 
 
-def page_result(log):
-    def read():
-        log.seek(0)
-        for line in log.read().splitlines():
-            if line.startswith("NEGOVA_SMOKE "):
-                return json.loads(line[len("NEGOVA_SMOKE "):])
-            if line.startswith("NEGOVA_SMOKE_ERROR "):
-                return {"script_error": line}
-        return None
-    return wait_for(read, 20)
+def page_results(log):
+    """Every answer of the page script so far: one per page load."""
+    log.seek(0)
+    out = []
+    for line in log.read().splitlines():
+        if line.startswith("NEGOVA_SMOKE "):
+            out.append(json.loads(line[len("NEGOVA_SMOKE "):]))
+        elif line.startswith("NEGOVA_SMOKE_ERROR "):
+            out.append({"script_error": line})
+    return out
+
+
+def page_loads(log):
+    """The address of every document the window committed to so far."""
+    log.seek(0)
+    return [line.split(" ", 1)[1] for line in log.read().splitlines() if line.startswith("NEGOVA_SMOKE_LOAD ")]
+
+
+def page_result(log, loads=1):
+    results = wait_for(lambda: (lambda r: r if len(r) >= loads else None)(page_results(log)), 20) or []
+    return results[loads - 1] if len(results) >= loads else None
+
+
+class TrayMenu:
+    """The tray menu as a StatusNotifier host sees it: AppIndicator's dbusmenu on the host's session bus."""
+
+    ITEM = "/org/ayatana/NotificationItem/app_negova_desktop"
+
+    def __init__(self, pid):
+        with open("/proc/%d/environ" % pid, "rb") as f:
+            env = dict(v.split("=", 1) for v in f.read().decode().split("\0") if "=" in v)
+        self.address = env["DBUS_SESSION_BUS_ADDRESS"]
+        self.name = self.menu = None
+        names = self.gdbus("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames")
+        for name in re.findall(r"'(:[0-9.]+)'", names):
+            owner = self.gdbus("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                               "org.freedesktop.DBus.GetConnectionUnixProcessID", name)
+            if re.search(r"\b%d\b" % pid, owner):
+                self.name = name
+        if self.name:
+            menu = self.gdbus(self.name, self.ITEM, "org.freedesktop.DBus.Properties.Get",
+                              "org.kde.StatusNotifierItem", "Menu")
+            found = re.search(r"objectpath '([^']+)'", menu)
+            self.menu = found.group(1) if found else None
+
+    def gdbus(self, dest, path, method, *args):
+        return subprocess.run(["gdbus", "call", "--address", self.address, "--dest", dest, "--object-path", path,
+                               "--method", method, "--", *args], capture_output=True, text=True, timeout=5).stdout
+
+    def labels(self):
+        layout = self.gdbus(self.name, self.menu, "com.canonical.dbusmenu.GetLayout", "0", "-1", "['label']")
+        items = re.findall(r"\((\d+), \{'label': <'([^']*)'>\}", layout)
+        return {label: int(item) for item, label in items if item != "0"}  # 0 is the menu itself
+
+    def click(self, label):
+        item = self.labels()[label]
+        self.gdbus(self.name, self.menu, "com.canonical.dbusmenu.Event", str(item), "clicked", "<int32 0>", "0")
 
 
 def main_window(env):
@@ -250,6 +297,44 @@ def smoke(session):
     result = page_result(log) or {}
     check(result.get("previous") == "guardado", "local storage survived the restart: %s" % result.get("previous"))
     check(again.poll() is None, "the new instance runs")
+    tray(session, again, log)
+
+
+def tray(session, host, log):
+    """The tray menu's items, chosen over D-Bus as a StatusNotifier host would."""
+    env = session.env
+    wid = main_window(env)
+    children = run(["pgrep", "-P", str(host.pid), "-f", HOST], env).stdout.split()
+    menu = TrayMenu(int(children[0])) if children else None
+    labels = list(menu.labels()) if menu and menu.menu else []
+    check(labels == ["Nueva Venta", "Inventario", "Inicio", "Abrir Negova App", "Salir de Negova App"],
+          "the tray menu is published with its items: %s" % labels)
+    if not labels or not wid:
+        return
+
+    answers, loads = len(page_results(log)), len(page_loads(log))
+    menu.click("Abrir Negova App")
+    time.sleep(2)
+    check(window_info(env, wid)["viewable"] and len(page_loads(log)) == loads,
+          "\"Abrir Negova App\" on a shown window keeps it and loads nothing: %s" % page_loads(log)[loads:])
+
+    run(["xdotool", "windowactivate", "--sync", wid], env)
+    run(["xdotool", "key", "alt+F4"], env)
+    check(wait_for(lambda: not window_info(env, wid)["viewable"], 5), "Alt+F4 hides the window again")
+    menu.click("Inventario")
+    check(wait_for(lambda: window_info(env, wid)["viewable"], 5), "\"Inventario\" shows the hidden window")
+    answered = page_result(log, answers + 1) is not None
+    check(page_loads(log)[loads:] == ["negova://app/inventario"] and answered,
+          "\"Inventario\" loads /inventario: %s" % page_loads(log)[loads:])
+
+    run(["xdotool", "key", "alt+F4"], env)
+    check(wait_for(lambda: not window_info(env, wid)["viewable"], 5), "hidden before quitting")
+    menu.click("Salir de Negova App")
+    try:
+        code = host.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        code = None
+    check(code == 0, "\"Salir de Negova App\" ends the hidden program with exit code 0: %s" % code)
 
 
 def main():

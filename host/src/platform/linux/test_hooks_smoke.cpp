@@ -1,5 +1,6 @@
-// Smoke-test binary only: after each page load, runs the async function body in
-// NEGOVA_SMOKE_SCRIPT in the page and prints "NEGOVA_SMOKE <json>" to stdout.
+// Smoke-test binary only: prints "NEGOVA_SMOKE_LOAD <address>" when a page load commits;
+// after each page load, runs the async function body in NEGOVA_SMOKE_SCRIPT in the page
+// and prints "NEGOVA_SMOKE <json>" to stdout.
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +25,10 @@ void on_result(GObject* view, GAsyncResult* result, gpointer) {
 }
 
 void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        std::printf("NEGOVA_SMOKE_LOAD %s\n", webkit_web_view_get_uri(view));
+        std::fflush(stdout);
+    }
     const char* script = std::getenv("NEGOVA_SMOKE_SCRIPT");
     if (event != WEBKIT_LOAD_FINISHED || !script) return;
     webkit_web_view_call_async_javascript_function(view, script, -1, nullptr, nullptr, nullptr, nullptr, on_result,

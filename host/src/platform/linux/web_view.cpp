@@ -185,6 +185,12 @@ WebKitWebView* create_main_view(const StartOptions& options, Shell& shell) {
     ctx->main_view = view;
 
     WebKitSettings* settings = webkit_web_view_get_settings(view);
+    // Forms and tables need no compositing layers; painting without them saves about 80 MB
+    // (docs/performance.md).
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // The tray's navigations are full page loads; the back-forward cache would keep each
+    // previous copy of the interface alive, and nothing goes back to one.
+    webkit_settings_set_enable_page_cache(settings, FALSE);
     // Generated documents are often opened after an await, outside the click itself.
     webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
