@@ -1,6 +1,7 @@
 // negova-server: settings → App → run.
 
 #include "app/app.hpp"
+#include "app/error_reports_command.hpp"
 #include "app/set_rate_command.hpp"
 #include "app/settings.hpp"
 
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args.front() == "set-rate") {
         return app::run_set_rate(std::span(args).subspan(1), env, std::cout, std::cerr);
+    }
+    if (!args.empty() && args.front() == "error-reports") {
+        return app::run_error_reports(std::span(args).subspan(1), env, std::cout, std::cerr);
     }
     std::optional<app::Settings> settings;
     try {

@@ -42,6 +42,7 @@ std::vector<std::string> trusted_origins(const Settings& settings) {
 App::App(const Settings& settings, http::ServerOptions server)
     : db_(open_store(settings)), tasa_(rate_service(settings, *db_)), context_{*db_, NEGOVA_VERSION} {
     context_.tasa = tasa_.get();
+    context_.data_dir = settings.data_dir;
     mailer_.emplace(settings.data_dir / "outbox", settings.mail_from);
     context_.mailer = &*mailer_;
     context_.auth.public_url = settings.public_url;

@@ -2,6 +2,8 @@
 
 #include "modules/auth/auth_routes.hpp"
 #include "modules/health/health_routes.hpp"
+#include "modules/organization/organization_routes.hpp"
+#include "modules/support/support_routes.hpp"
 #include "modules/tasa/tasa_routes.hpp"
 #include "modules/totp/totp_routes.hpp"
 #include "modules/webauthn/webauthn_routes.hpp"
@@ -11,6 +13,8 @@ namespace negova::app {
 void register_all_routes(http::Router& router, modules::Context& ctx) {
     modules::auth::register_routes(router, ctx);
     modules::health::register_routes(router, ctx);
+    modules::organization::register_routes(router, ctx);
+    modules::support::register_routes(router, ctx);
     modules::tasa::register_routes(router, ctx);
     modules::totp::register_routes(router, ctx);
     modules::webauthn::register_routes(router, ctx);

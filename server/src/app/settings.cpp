@@ -236,6 +236,9 @@ Una opción en la línea de órdenes prevalece sobre su variable de entorno.
 Fijar una tasa a mano (operadores):
   negova-server set-rate [--data-dir … | --database-url …] --oficial 36.5
                          [--paralelo 40] [--euro 39.8] [--fecha AAAA-MM-DD]
+
+Leer los reportes de error más recientes (operadores), un JSON por línea:
+  negova-server error-reports [--data-dir … | --database-url …] [--limit 50]
 )";
 }
 

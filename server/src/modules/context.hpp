@@ -5,6 +5,7 @@
 #include "modules/auth/auth_settings.hpp"
 #include "modules/mail/mailer.hpp"
 
+#include <filesystem>
 #include <string>
 
 namespace negova::modules {
@@ -21,6 +22,8 @@ struct Context {
     mail::Mailer* mailer = nullptr;
     /// The exchange rates; set by App before serving.
     tasa::TasaService* tasa = nullptr;
+    /// The data folder; uploads (logos) live under it.
+    std::filesystem::path data_dir{};
 };
 
 }  // namespace negova::modules

@@ -9,6 +9,7 @@ std::span<const Migration> all_migrations() {
         {3, "tasas", m0003_tasas},
         {4, "totp", m0004_totp},
         {5, "webauthn", m0005_webauthn},
+        {6, "organization", m0006_organization},
     };
     return kMigrations;
 }

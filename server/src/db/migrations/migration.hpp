@@ -32,5 +32,6 @@ void m0002_accounts(Tx& tx);
 void m0003_tasas(Tx& tx);
 void m0004_totp(Tx& tx);
 void m0005_webauthn(Tx& tx);
+void m0006_organization(Tx& tx);
 
 }  // namespace negova::db

@@ -30,6 +30,7 @@ export { productosApi } from './productos.api';
 export { profileApi } from './profile.api';
 export { pushApi } from './push.api';
 export { supplierOrdersApi } from './supplier-orders.api';
+export { supportApi } from './support.api';
 export { tasaApi } from './tasa.api';
 export { totpApi } from './totp.api';
 export { ventasApi } from './ventas.api';

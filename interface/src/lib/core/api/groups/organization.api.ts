@@ -1,7 +1,9 @@
 import { api, type FetchFn } from '../client';
+import { apiRoot } from '../config';
 import { enc } from '../query';
 import { formOf, NETWORK_TEXT_SHORT, postForUpload } from '../transfer';
-import type { Payload } from '../types/common';
+import type { Id, Payload } from '../types/common';
+import type { CocinaPermisosBody, MeseroPermisosBody } from '../types/organization';
 
 export const organizationApi = {
 	get: (f?: FetchFn) => api.get('/organization/', f),
@@ -47,5 +49,19 @@ export const organizationApi = {
 			'/organization/assign-warehouse',
 			{ user_id: userId, warehouse_id: warehouseId, local_id: localId, estacion_id: estacionId },
 			f
-		)
+		),
+	meseroPermisos: (userId: Id, puedeCobrar: boolean, f?: FetchFn) =>
+		api.patch(
+			'/organization/mesero-permisos',
+			{ user_id: userId, puede_cobrar: puedeCobrar } satisfies MeseroPermisosBody,
+			f
+		),
+	cocinaPermisos: (userId: Id, puedeGestionarStock: boolean, f?: FetchFn) =>
+		api.patch(
+			'/organization/cocina-permisos',
+			{ user_id: userId, puede_gestionar_stock: puedeGestionarStock } satisfies CocinaPermisosBody,
+			f
+		),
+	/** Where a stored logo is served; `data.url` of an upload is already this address. */
+	logoUrl: (orgId: Id, file: string) => `${apiRoot()}/organization/logo/${enc(orgId)}/${enc(file)}`
 };

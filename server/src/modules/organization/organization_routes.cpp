@@ -1,0 +1,129 @@
+#include "modules/organization/organization_routes.hpp"
+
+#include "http/json_io.hpp"
+#include "http/multipart.hpp"
+#include "modules/organization/organization_service.hpp"
+
+namespace negova::modules::organization {
+namespace {
+
+namespace json = boost::json;
+using http::Reply;
+using http::Request;
+
+// The logo's limit plus room for the form's own lines.
+constexpr std::size_t kLogoBodyLimit = kMaxLogoBytes + 16 * 1024;
+
+// An id member that may be null or empty, meaning none.
+std::string optional_id(const http::JsonReader& body, std::string_view field) {
+    return body.optional_text(field).value_or("");
+}
+
+Reply get(const Request& req, Context& ctx) { return http::ok(OrganizationService(ctx).view(req.actor())); }
+
+Reply update_settings(const Request& req, Context& ctx) {
+    return http::ok(OrganizationService(ctx).update_settings(req.actor(), req.json), "Configuración guardada");
+}
+
+Reply upload_logo(const Request& req, Context& ctx) {
+    const auto parts = http::parse_multipart(req);
+    const auto* file = http::find_part(parts, "imagen");
+    if (!file) {
+        throw http::ApiError(http::Errc::invalid_input, "Adjunta el logo en el campo 'imagen'",
+                             json::object{{"field", "imagen"}});
+    }
+    const auto url = OrganizationService(ctx).upload_logo(req.actor(), file->data);
+    return http::ok(json::object{{"url", url}}, "Logo cargado");
+}
+
+Reply delete_logo(const Request& req, Context& ctx) {
+    const http::JsonReader body(req.json);
+    OrganizationService(ctx).delete_logo(req.actor(), body.text("url"));
+    return http::ok(nullptr, "Logo eliminado");
+}
+
+// Public: receipts, the catalogue and the desktop window load it without a session; the names
+// are random and unguessable.
+Reply logo(const Request& req, Context& ctx) {
+    const auto file = OrganizationService(ctx).logo_file(req.param("org_id"), req.param("file"));
+    if (!file) throw http::ApiError(http::Errc::not_found, "Logo no encontrado");
+    Reply reply;
+    reply.body = std::move(file->first);
+    reply.set_header("Content-Type", file->second);
+    reply.set_header("X-Content-Type-Options", "nosniff");
+    // A name is never reused for other bytes.
+    reply.set_header("Cache-Control", "public, max-age=31536000, immutable");
+    return reply;
+}
+
+Reply invite_user(const Request& req, Context& ctx) {
+    const http::JsonReader body(req.json);
+    const auto outcome = OrganizationService(ctx).invite(req.actor(), body.text("email"), body.text("role"));
+    return http::ok(json::object{{"added", outcome.added_existing_account}},
+                    outcome.added_existing_account ? "El usuario ya tenía cuenta y fue agregado a la organización"
+                                                   : "Invitación enviada");
+}
+
+Reply change_role(const Request& req, Context& ctx) {
+    const http::JsonReader body(req.json);
+    return http::ok(OrganizationService(ctx).change_role(req.actor(), body.text("user_id"), body.text("new_role")),
+                    "Rol actualizado exitosamente");
+}
+
+Reply remove_user(const Request& req, Context& ctx) {
+    const http::JsonReader body(req.json);
+    OrganizationService(ctx).remove_user(req.actor(), body.text("user_id"));
+    return http::ok(nullptr, "Usuario removido exitosamente");
+}
+
+Reply assign_warehouse(const Request& req, Context& ctx) {
+    const http::JsonReader body(req.json);
+    OrganizationService service(ctx);
+    const Assignment places{optional_id(body, "warehouse_id"), optional_id(body, "local_id"),
+                            optional_id(body, "estacion_id")};
+    auto member = service.assign(req.actor(), body.text("user_id"), places);
+    return http::ok(std::move(member), service.is_restaurant(req.actor()) ? "Local asignado exitosamente"
+                                                                          : "Almacén asignado exitosamente");
+}
+
+Reply mesero_permisos(const Request& req, Context& ctx) {
+    const http::JsonReader body(req.json);
+    const bool value = body.boolean("puede_cobrar");
+    return http::ok(OrganizationService(ctx).set_mesero_puede_cobrar(req.actor(), body.text("user_id"), value),
+                    value ? "Cobro habilitado para el mesero" : "Cobro deshabilitado para el mesero");
+}
+
+Reply cocina_permisos(const Request& req, Context& ctx) {
+    const http::JsonReader body(req.json);
+    const bool value = body.boolean("puede_gestionar_stock");
+    return http::ok(
+        OrganizationService(ctx).set_cocina_puede_gestionar_stock(req.actor(), body.text("user_id"), value),
+        value ? "Gestión de stock habilitada" : "Gestión de stock deshabilitada");
+}
+
+}  // namespace
+
+void register_routes(http::Router& router, Context& ctx) {
+    using http::Verb;
+    const std::string manage = "organization.manage";
+    const std::string view = "view_organization";
+    const std::string open(http::kPublic);
+    const auto bind = [&ctx](Reply (*handler)(const Request&, Context&)) {
+        return [&ctx, handler](const Request& r) { return handler(r, ctx); };
+    };
+    router.add_all(http::kApiRoot, {
+        {Verb::get, "/organization/", view, bind(get)},
+        {Verb::put, "/organization/settings", manage, bind(update_settings)},
+        {Verb::post, "/organization/upload-logo", manage, bind(upload_logo), http::BodyKind::raw, kLogoBodyLimit},
+        {Verb::delete_, "/organization/upload-logo", manage, bind(delete_logo)},
+        {Verb::get, "/organization/logo/{org_id}/{file}", open, bind(logo)},
+        {Verb::post, "/organization/invite", manage, bind(invite_user)},
+        {Verb::post, "/organization/change-role", manage, bind(change_role)},
+        {Verb::post, "/organization/remove-user", manage, bind(remove_user)},
+        {Verb::post, "/organization/assign-warehouse", manage, bind(assign_warehouse)},
+        {Verb::patch, "/organization/mesero-permisos", manage, bind(mesero_permisos)},
+        {Verb::patch, "/organization/cocina-permisos", manage, bind(cocina_permisos)},
+    });
+}
+
+}  // namespace negova::modules::organization

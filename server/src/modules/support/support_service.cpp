@@ -1,0 +1,86 @@
+#include "modules/support/support_service.hpp"
+
+#include "common/ids.hpp"
+#include "common/validation.hpp"
+#include "http/errors.hpp"
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+namespace negova::modules::support {
+namespace {
+
+namespace json = boost::json;
+using http::ApiError;
+using http::Errc;
+
+// The typed columns hold a short form for the operator's lists; the whole report stays in doc.
+constexpr std::size_t kMaxRuta = 500;
+constexpr std::size_t kMaxMessage = 2000;
+
+std::string member_text(const json::object& body, std::string_view field, std::size_t max_chars, bool required) {
+    const auto* value = body.if_contains(field);
+    if (!value || value->is_null()) {
+        if (required) throw common::ValidationError(std::string(field), "El campo '" + std::string(field) + "' es obligatorio");
+        return {};
+    }
+    if (!value->is_string()) {
+        throw common::ValidationError(std::string(field), "El campo '" + std::string(field) + "' debe ser un texto");
+    }
+    std::string text(value->get_string());
+    if (text.size() > max_chars) text.resize(max_chars);
+    // A cut in the middle of a character would not be valid text; drop the partial bytes.
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+    if (!text.empty() && (static_cast<unsigned char>(text.back()) & 0x80) != 0) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+common::Instant system_now() { return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()); }
+
+std::string SupportService::report_error(const http::Actor& actor, const json::value& body) {
+    if (!body.is_object()) throw ApiError(Errc::invalid_input, "Envía el reporte como un objeto JSON");
+    const auto doc = json::serialize(body);
+    if (doc.size() > kMaxReportBytes) throw ApiError(Errc::payload_too_large, "El reporte es demasiado grande");
+    const auto& report = body.as_object();
+    const auto ruta = member_text(report, "ruta", kMaxRuta, false);
+    const auto message = member_text(report, "error_message", kMaxMessage, true);
+    const auto id = common::new_id();
+    db_.write([&](db::Tx& tx) {
+        const auto at = clock_();
+        const auto recent = tx.query("SELECT COUNT(*) FROM error_reports WHERE session_id = $1 AND created_at > $2",
+                                     {actor.session_id, common::format_utc(at - kReportWindow)});
+        if (recent.rows[0].integer(0) >= kReportsPerWindow) {
+            throw ApiError(Errc::too_many_requests,
+                           "Ya enviaste varios reportes en poco tiempo. Intenta de nuevo en unos minutos.");
+        }
+        tx.execute(
+            "INSERT INTO error_reports (_id, org_id, user_id, session_id, ruta, error_message, doc, created_at)"
+            " VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
+            {id, actor.org_id, actor.user_id, actor.session_id, ruta, message, doc, common::format_utc(at)});
+    });
+    return id;
+}
+
+json::array SupportService::latest(std::int64_t limit) {
+    return db_.read_value([&](db::Tx& tx) {
+        json::array out;
+        for (const auto& r : tx.query("SELECT _id, org_id, user_id, session_id, ruta, error_message, doc, created_at"
+                                      " FROM error_reports ORDER BY created_at DESC, _id DESC LIMIT $1",
+                                      {limit})
+                                 .rows) {
+            out.push_back(json::object{{"_id", r.text("_id")},
+                                       {"org_id", r.text("org_id")},
+                                       {"user_id", r.text("user_id")},
+                                       {"session_id", r.text("session_id")},
+                                       {"ruta", r.text("ruta")},
+                                       {"error_message", r.text("error_message")},
+                                       {"report", json::parse(r.text("doc"))},
+                                       {"created_at", r.text("created_at")}});
+        }
+        return out;
+    });
+}
+
+}  // namespace negova::modules::support

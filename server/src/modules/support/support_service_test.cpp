@@ -1,0 +1,88 @@
+#include "modules/support/support_service.hpp"
+
+#include "common/validation.hpp"
+#include "db/test_store.hpp"
+#include "http/errors.hpp"
+
+#include <boost/json/parse.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace negova::modules::support {
+namespace {
+
+namespace json = boost::json;
+
+int status_of(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const http::ApiError& e) {
+        return http::error_info(e.errc).status;
+    } catch (const common::ValidationError&) {
+        return 422;
+    }
+    return 200;
+}
+
+const json::value kReport = json::parse(R"({"ruta":"/ventas/nueva?x=1","error_message":"Error 500",
+    "error_details":{"source":"toast","network":{"online":true}},"user_notes":"",
+    "client_info":{"app_version":"1.183.0"}})");
+
+class SupportServiceTest : public db::testing::StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (!db) return;
+        service.emplace(*db, [this] { return now; });
+    }
+    common::Instant now = common::parse_iso8601("2025-03-01T12:00:00Z");
+    http::Actor actor{"u1", "o1", "owner", {}, "s1", http::Credential::cookie};
+    std::optional<SupportService> service;
+};
+
+TEST_P(SupportServiceTest, KeepsTheWholeReportWithItsSender) {
+    service->report_error(actor, kReport);
+    const auto stored = service->latest(5);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].at("ruta"), "/ventas/nueva?x=1");
+    EXPECT_EQ(stored[0].at("error_message"), "Error 500");
+    EXPECT_EQ(stored[0].at("org_id"), "o1");
+    EXPECT_EQ(stored[0].at("session_id"), "s1");
+    EXPECT_EQ(stored[0].at("report"), kReport);
+}
+
+TEST_P(SupportServiceTest, RefusesBadAndOversizedReports) {
+    auto big = kReport.as_object();
+    big["user_notes"] = std::string(kMaxReportBytes, 'a');
+    struct Case {
+        std::string what;
+        json::value body;
+        int status;
+    };
+    const Case cases[] = {
+        {"not an object", json::parse("[1]"), 422},
+        {"no message", json::parse(R"({"ruta":"/home"})"), 422},
+        {"message not text", json::parse(R"({"error_message":5})"), 422},
+        {"too big", big, 413},
+    };
+    for (const auto& c : cases) EXPECT_EQ(status_of([&] { service->report_error(actor, c.body); }), c.status) << c.what;
+    EXPECT_EQ(service->latest(5).size(), 0u);
+}
+
+TEST_P(SupportServiceTest, LimitsReportsPerSession) {
+    for (int i = 0; i < kReportsPerWindow; ++i) service->report_error(actor, kReport);
+    EXPECT_EQ(status_of([&] { service->report_error(actor, kReport); }), 429);
+    auto other = actor;
+    other.session_id = "s2";
+    EXPECT_EQ(status_of([&] { service->report_error(other, kReport); }), 200);
+    now += kReportWindow;
+    EXPECT_EQ(status_of([&] { service->report_error(actor, kReport); }), 200);
+    EXPECT_EQ(service->latest(100).size(), static_cast<std::size_t>(kReportsPerWindow + 2));
+}
+
+NEGOVA_ON_BOTH_DATABASES(SupportServiceTest);
+
+}  // namespace
+}  // namespace negova::modules::support
