@@ -43,3 +43,15 @@ export async function codeFromOutbox(dataDir: string, email: string): Promise<st
 	}
 	throw new Error(`no hay código para ${email} en ${dataDir}/outbox`);
 }
+
+/** The path and query of the newest invitation link mailed to `email`. */
+export async function invitationLink(dataDir: string, email: string): Promise<string> {
+	const files = await filesUnder(join(dataDir, 'outbox'));
+	const dated = await Promise.all(files.map(async (f) => ({ f, t: (await stat(f)).mtimeMs })));
+	for (const { f } of dated.sort((a, b) => b.t - a.t)) {
+		for (const [link] of (await readFile(f, 'utf8')).matchAll(/\/auth\/register\?\S+/g)) {
+			if (new URLSearchParams(link.split('?')[1]).get('email') === email) return link;
+		}
+	}
+	throw new Error(`no hay invitación para ${email} en ${dataDir}/outbox`);
+}

@@ -17,6 +17,8 @@ export interface ServiceOptions {
 	database?: DatabaseKind;
 	staticDir?: string;
 	corsOrigins?: string[];
+	/** The public exchange-rate service (scripts/fake-rates in tests). */
+	ratesUrl?: string;
 }
 
 export interface RunningService {
@@ -103,6 +105,7 @@ export async function startService(options: ServiceOptions = {}): Promise<Runnin
 	if (database === 'postgresql') args.push('--database-url', await freshPostgresDatabase());
 	if (options.staticDir) args.push('--static-dir', options.staticDir);
 	for (const origin of options.corsOrigins ?? []) args.push('--cors-origin', origin);
+	if (options.ratesUrl) args.push('--rates-url', options.ratesUrl);
 
 	let printed = '';
 	const child = spawn(binary, args, { stdio: ['ignore', 'pipe', 'pipe'] });

@@ -1,5 +1,3 @@
-import { readdir, readFile, stat } from 'node:fs/promises';
-import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import {
 	ApiError,
@@ -11,7 +9,7 @@ import {
 } from '$lib/core/api';
 import type { OrganizationMember, OrganizationView } from '$lib/core/api/types/organization';
 import { databaseKinds, startService, type RunningService } from './harness';
-import { codeFromOutbox, cookieJarFetch } from './auth-support';
+import { codeFromOutbox, cookieJarFetch, invitationLink } from './auth-support';
 
 const PASSWORD = 'Clave-Segura9';
 const PNG = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3]);
@@ -22,20 +20,8 @@ const statusOf = (call: Promise<unknown>) =>
 		(e: unknown) => (e instanceof ApiError ? e.status : -1)
 	);
 
-/** The invitation token of the newest outbox message inviting `email`. */
-async function invitationToken(dataDir: string, email: string): Promise<string> {
-	const folder = join(dataDir, 'outbox');
-	const names = await readdir(folder);
-	const dated = await Promise.all(
-		names.map(async (n) => ({ f: join(folder, n), t: (await stat(join(folder, n))).mtimeMs }))
-	);
-	for (const { f } of dated.sort((a, b) => b.t - a.t)) {
-		const text = await readFile(f, 'utf8');
-		const found = /token=([A-Za-z0-9_-]{43})&email=([^&\s]+)/.exec(text);
-		if (found?.[1] && decodeURIComponent(found[2] ?? '') === email) return found[1];
-	}
-	throw new Error(`no hay invitación para ${email}`);
-}
+const invitationToken = async (dataDir: string, email: string) =>
+	new URLSearchParams((await invitationLink(dataDir, email)).split('?')[1]).get('token') ?? '';
 
 interface Person {
 	browser: FetchFn;

@@ -24,3 +24,4 @@ export { default as DeleteAccountScreen } from './screens/DeleteAccountScreen.sv
 export { default as DevicesScreen } from './screens/devices/DevicesScreen.svelte';
 export { default as PasskeysScreen } from './screens/passkeys/PasskeysScreen.svelte';
 export { default as SecurityScreen } from './screens/security/SecurityScreen.svelte';
+export { default as EmployeeModeLock } from './screens/EmployeeModeLock.svelte';

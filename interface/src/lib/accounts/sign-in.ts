@@ -99,8 +99,5 @@ export async function signInAsPartner(token: string): Promise<string> {
 	return safeNextPath(typeof next === 'string' ? next : null) ?? '/home';
 }
 
-/** Sign-out always ends locally, whatever the service answers. */
-export async function signOut(): Promise<void> {
-	await authApi.logout().catch(() => undefined);
-	session.clear();
-}
+// Sign-out belongs to the session itself; the account screens offer it from here too.
+export { signOut } from '$lib/core/session';

@@ -9,4 +9,21 @@ export {
 } from './business-kind';
 export { landingPath } from './landing';
 export { roleDisplayName, roleKey } from './roles';
+export {
+	accessRedirect,
+	isOpenToEveryone,
+	isUnder,
+	mayOpen,
+	normalizePath,
+	type AccessSource
+} from './role-access';
+export {
+	isCatalogueHost,
+	loadRoot,
+	type RootData,
+	type RootLoaderInput,
+	type RootOutcome
+} from './root-loader';
+export { keepSessionInStep } from './session-sync';
+export { signOut } from './sign-out';
 export type * from './session-types';

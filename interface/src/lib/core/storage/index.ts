@@ -1,4 +1,11 @@
-export { STORAGE_KEYS, USER_BOUND_KEYS, type StorageKey } from './keys';
+export {
+	STORAGE_KEYS,
+	STORAGE_PREFIXES,
+	SESSION_PREFIXES,
+	USER_BOUND_KEYS,
+	type SessionKey,
+	type StorageKey
+} from './keys';
 export {
 	ignoringStorageFailure,
 	readItem,
@@ -6,3 +13,4 @@ export {
 	removeItem,
 	removeUserBoundItems
 } from './local-storage';
+export { readSessionItem, writeSessionItem } from './session-storage';

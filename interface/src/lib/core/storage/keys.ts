@@ -10,10 +10,28 @@ export const STORAGE_KEYS = {
 	theme: 'theme',
 	/** The last exchange-rate record (`data` of GET /tasa/), for offline use. */
 	tasasCache: 'negova_tasas_cache_v1',
-	calcPreferredMode: 'negova_calc_preferred_mode'
+	calcPreferredMode: 'negova_calc_preferred_mode',
+	/** The workshop screens' colour accent: "red", "teal" or "navy". */
+	pitsThemeColor: 'pits_theme_color'
 } as const;
 
-export type StorageKey = (typeof STORAGE_KEYS)[keyof typeof STORAGE_KEYS];
+/** Families of local keys completed at run time (`{prefix}{suffix}`). */
+export const STORAGE_PREFIXES = {
+	/** Time stamp of a diagnostic report; suffix: the message trimmed, lower-cased, 100 characters. */
+	reportedError: 'negova_reported_err_'
+} as const;
+
+/** Families of session-storage keys completed at run time. */
+export const SESSION_PREFIXES = {
+	/** "1" after a diagnostic report; suffix: path and query, "_", the message. */
+	screenErrorReported: 'negova_err_rep_'
+} as const;
+
+export type StorageKey =
+	| (typeof STORAGE_KEYS)[keyof typeof STORAGE_KEYS]
+	| `${(typeof STORAGE_PREFIXES)[keyof typeof STORAGE_PREFIXES]}${string}`;
+
+export type SessionKey = `${(typeof SESSION_PREFIXES)[keyof typeof SESSION_PREFIXES]}${string}`;
 
 /**
  * Whether a key holds something of the signed-in person. Every key must answer, so a new
@@ -28,7 +46,8 @@ const USER_BOUND: Record<keyof typeof STORAGE_KEYS, boolean> = {
 	autoSyncSettings: true,
 	theme: false,
 	tasasCache: false,
-	calcPreferredMode: false
+	calcPreferredMode: false,
+	pitsThemeColor: false
 };
 
 export const USER_BOUND_KEYS: readonly StorageKey[] = (

@@ -1,2 +1,2 @@
-export { toast, ToastQueue, type Toast, type ToastKind, type ToastOptions } from './toast.svelte';
+export { toast, ToastQueue, type Toast, type ToastOptions, type ToastType } from './toast.svelte';
 export { default as Toaster } from './Toaster.svelte';

@@ -1,0 +1,89 @@
+// The manual rate refresh, once per local day, against the real service and a stand-in of
+// the public rate service.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { resolve } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { startService, type RunningService } from '../contract/harness';
+import { signedInOwner } from './accounts';
+import { builtInterface, launchChromium, type Browser } from './harness';
+
+/** scripts/fake-rates on a free port; resolves once it listens. */
+function startFakeRates(): Promise<{ url: string; child: ChildProcess }> {
+	const child = spawn(process.execPath, [resolve('../scripts/fake-rates'), '0'], {
+		stdio: ['ignore', 'pipe', 'inherit'],
+		env: { ...process.env, NEGOVA_FAKE_OFICIAL: '36.5' }
+	});
+	return new Promise((done, fail) => {
+		child.once('exit', (code) => fail(new Error(`fake-rates terminó (${code})`)));
+		child.stdout.on('data', (chunk: Buffer) => {
+			const url = /escuchando en (http:\/\/\S+)/.exec(chunk.toString())?.[1];
+			if (url) done({ url, child });
+		});
+	});
+}
+
+const refreshButton = (page: Page) =>
+	page.getByRole('button', { name: /^(Refrescar BCV|Refrescado hoy)$/ });
+
+describe('the manual rate refresh in Chromium', () => {
+	let rates: { url: string; child: ChildProcess };
+	let service: RunningService;
+	let browser: Browser;
+	let page: Page;
+
+	beforeAll(async () => {
+		rates = await startFakeRates();
+		service = await startService({ staticDir: builtInterface(), ratesUrl: rates.url });
+		browser = await launchChromium();
+		await signedInOwner(browser.context, service, {
+			nombre: 'Rita',
+			email: 'rita@example.com',
+			clave: 'Tasas2025x'
+		});
+		page = await browser.context.newPage();
+	});
+	afterAll(async () => {
+		await browser?.close();
+		await service?.stop();
+		rates?.child.kill('SIGTERM');
+	});
+
+	async function open() {
+		await page.goto(`${service.url}/ventas/tasa-dolar`);
+		await page.getByRole('heading', { name: 'Tasa de Cambio' }).waitFor();
+	}
+
+	it('allows one refresh a day, and the service refuses a second one the device forgot', async () => {
+		await open();
+		await page.evaluate(() => localStorage.removeItem('last_tasa_refresh_date'));
+		await open();
+		await expect.poll(() => refreshButton(page).textContent()).toContain('Refrescar BCV');
+		expect(await refreshButton(page).getAttribute('title')).toBe('Refrescar tasa manualmente');
+
+		await refreshButton(page).click();
+		await page.getByText('Solo puedes actualizar la tasa manualmente').waitFor();
+		await page.getByRole('button', { name: 'Entendido, Refrescar' }).click();
+		await page.getByText('Tasa de cambio oficial (BCV) actualizada con éxito').waitFor();
+		await expect.poll(() => page.getByTestId('tasas').textContent()).toContain('36,50');
+
+		// Today's local date is kept, and the button stays off across a reload.
+		for (const step of ['just refreshed', 'after a reload']) {
+			if (step === 'after a reload') await open();
+			await expect.poll(() => refreshButton(page).textContent()).toContain('Refrescado hoy');
+			expect(await refreshButton(page).isDisabled()).toBe(true);
+			expect(await refreshButton(page).getAttribute('title')).toBe('Ya has refrescado la tasa hoy');
+		}
+		const stored = await page.evaluate(() => localStorage.getItem('last_tasa_refresh_date'));
+		const today = await page.evaluate(() => new Date().toLocaleDateString('en-CA'));
+		expect(stored).toBe(today);
+
+		// A day later for the device: the button comes back; today's refresh is still spent.
+		await page.evaluate(() => localStorage.setItem('last_tasa_refresh_date', '2000-01-01'));
+		await open();
+		await expect.poll(() => refreshButton(page).textContent()).toContain('Refrescar BCV');
+		await refreshButton(page).click();
+		await page.getByRole('button', { name: 'Entendido, Refrescar' }).click();
+		await page.getByText('Ya se refrescó la tasa hoy').waitFor();
+	});
+});
