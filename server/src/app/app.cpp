@@ -2,6 +2,7 @@
 
 #include "app/routes.hpp"
 #include "modules/auth/accounts_service.hpp"
+#include "modules/totp/totp_service.hpp"
 
 #include <system_error>
 
@@ -37,17 +38,47 @@ std::vector<std::string> trusted_origins(const Settings& settings) {
     return out;
 }
 
+std::shared_ptr<const modules::auth::SecretBox> secret_box(const Settings& settings, db::Database& db) {
+    const auto file = settings.secrets_key_file.empty() ? settings.data_dir / "secrets.key" : settings.secrets_key_file;
+    auto box = modules::auth::SecretBox::from_file(file);
+    const auto found = modules::totp::seal_stored_secrets(db, *box);
+    if (found.sealed > 0) log::info(std::to_string(found.sealed) + " claves de verificación en dos pasos cifradas con " + file.string());
+    if (found.unreadable > 0) {
+        log::error(std::to_string(found.unreadable) + " claves de verificación en dos pasos no se pueden descifrar con " +
+                   file.string() + ": restaura esa clave de la copia de seguridad (ver docs/operations.md)");
+    }
+    return box;
+}
+
 }  // namespace
 
 App::App(const Settings& settings, http::ServerOptions server)
     : db_(open_store(settings)), tasa_(rate_service(settings, *db_)), context_{*db_, NEGOVA_VERSION} {
     context_.tasa = tasa_.get();
     context_.data_dir = settings.data_dir;
-    mailer_.emplace(settings.data_dir / "outbox", settings.mail_from);
-    context_.mailer = &*mailer_;
+    outbox_.emplace(settings.data_dir / "outbox", settings.mail_from);
+    context_.mailer = &*outbox_;
+    if (settings.smtp) {
+        modules::mail::SmtpConfig smtp;
+        smtp.server = *settings.smtp;
+        smtp.user = settings.smtp_user;
+        smtp.password = settings.smtp_password;
+        smtp.ca_file = settings.smtp_ca_file;
+        smtp_.emplace(std::move(smtp), *outbox_);
+        context_.mailer = &*smtp_;
+        log::info("correo por SMTP: " + settings.smtp->host + ":" + std::to_string(settings.smtp->port) +
+                  (settings.smtp->implicit_tls ? " (TLS)" : " (STARTTLS)") +
+                  (settings.smtp_user.empty() ? "" : ", usuario " + settings.smtp_user));
+    }
     context_.auth.public_url = settings.public_url;
     context_.auth.partner_token = settings.partner_token;
     context_.auth.partner_email = settings.partner_email;
+    try {
+        context_.auth.secret_box = secret_box(settings, *db_);
+    } catch (...) {
+        db_->close();
+        throw;
+    }
     sessions_.emplace(*db_);
     if (settings.demo) demo_account_ = modules::auth::Accounts(context_).seed_demo();
     log::set_level(settings.log_level);
@@ -70,6 +101,7 @@ void App::run() {
     tasa_->start_daily_refresh();
     server_->run();
     tasa_->stop_daily_refresh();
+    sessions_->stop();
     db_->close();
 }
 

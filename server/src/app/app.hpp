@@ -9,6 +9,7 @@
 #include "modules/auth/sessions.hpp"
 #include "modules/context.hpp"
 #include "modules/mail/outbox_mailer.hpp"
+#include "modules/mail/smtp_mailer.hpp"
 #include "modules/tasa/tasa_service.hpp"
 
 #include <memory>
@@ -36,7 +37,8 @@ public:
 private:
     std::unique_ptr<db::Database> db_;
     std::unique_ptr<modules::tasa::TasaService> tasa_;
-    std::optional<modules::mail::OutboxMailer> mailer_;
+    std::optional<modules::mail::OutboxMailer> outbox_;
+    std::optional<modules::mail::SmtpMailer> smtp_;  // before the outbox it falls back to, in teardown
     std::optional<modules::auth::SessionResolver> sessions_;
     modules::Context context_;
     std::optional<std::pair<std::string, std::string>> demo_account_;

@@ -50,6 +50,27 @@ TEST_F(AppTest, ServesApiAndInterfaceFromOneAddressThenStopsCleanly) {
     runner.join();
 }
 
+TEST_F(AppTest, TheSecretsKeyIsMadePrivateOnceAndAnExposedOneStopsStartUp) {
+    { App first(settings); }
+    const auto key = settings.data_dir / "secrets.key";
+    ASSERT_TRUE(fs::exists(key));
+    EXPECT_EQ(fs::status(key).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    std::ifstream in(key, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    { App second(settings); }
+    std::ifstream again(key, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), before)
+        << "a second start keeps the key";
+
+    fs::permissions(key, fs::perms::others_read, fs::perm_options::add);
+    try {
+        App exposed(settings);
+        ADD_FAILURE() << "started with a world-readable key";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("chmod 600"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(AppTest, AStoreThatCannotOpenStopsStartUp) {
     settings.database_url = "postgresql://nadie@127.0.0.1:1/nada?connect_timeout=2";
     EXPECT_THROW(App{settings}, std::runtime_error);

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <charconv>
+#include <fstream>
+#include <sstream>
 #include <regex>
 
 namespace negova::app {
 namespace {
 
-enum class Key { listen, data_dir, database_url, static_dir, public_url, cors_origin, log_level, rates_url, demo, mail_from, partner_token, partner_email };
+enum class Key { listen, data_dir, database_url, static_dir, public_url, cors_origin, log_level, rates_url, demo, mail_from, partner_token, partner_email, secrets_key_file, smtp_url, smtp_user, smtp_password_file, smtp_ca_file };
 
 struct Option {
     Key key;
@@ -28,7 +30,15 @@ constexpr std::array kOptions{
     Option{Key::mail_from, "--mail-from", "NEGOVA_MAIL_FROM"},
     Option{Key::partner_token, "--partner-token", "NEGOVA_PARTNER_TOKEN"},
     Option{Key::partner_email, "--partner-email", "NEGOVA_PARTNER_EMAIL"},
+    Option{Key::secrets_key_file, "--secrets-key-file", "NEGOVA_SECRETS_KEY_FILE"},
+    Option{Key::smtp_url, "--smtp-url", "NEGOVA_SMTP_URL"},
+    Option{Key::smtp_user, "--smtp-user", "NEGOVA_SMTP_USER"},
+    Option{Key::smtp_password_file, "--smtp-password-file", "NEGOVA_SMTP_PASSWORD_FILE"},
+    Option{Key::smtp_ca_file, "--smtp-ca-file", "NEGOVA_SMTP_CA_FILE"},
 };
+
+/// The SMTP password's only variable; there is no flag, so it never shows in a process list.
+constexpr std::string_view kSmtpPasswordEnv = "NEGOVA_SMTP_PASSWORD";
 
 [[noreturn]] void refuse(std::string_view source, std::string_view value, std::string_view why) {
     throw SettingsError(std::string(source) + " \"" + std::string(value) + "\" no es válido: " + std::string(why));
@@ -67,6 +77,16 @@ std::string base_url(std::string_view source, const std::string& value) {
     static const std::regex kUrl(R"(^https?://[^\s/?#]+(/[^\s?#]*)?$)");
     if (!url.empty() && !std::regex_match(url, kUrl)) refuse(source, value, "se espera http://… o https://…");
     return url;
+}
+
+// The file's first line; the password itself never reaches an error text.
+std::string read_password_file(std::string_view source, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line)) refuse(source, path, "no se pudo leer el archivo");
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) refuse(source, path, "el archivo no tiene una contraseña en su primera línea");
+    return line;
 }
 
 void apply(Settings& s, Key key, std::string_view source, const std::string& value) {
@@ -118,6 +138,34 @@ void apply(Settings& s, Key key, std::string_view source, const std::string& val
         case Key::partner_email:
             s.partner_email = value;
             return;
+        case Key::secrets_key_file:
+            s.secrets_key_file = value;
+            return;
+        case Key::smtp_url:
+            if (value.empty()) {
+                s.smtp.reset();
+                return;
+            }
+            s.smtp = modules::mail::parse_smtp_url(value);
+            // The value may carry a user and password: name the setting, not its content.
+            if (!s.smtp) {
+                throw SettingsError(std::string(source) +
+                                    " no es válido: se espera smtp://servidor[:puerto] (STARTTLS) o smtps://servidor[:puerto]"
+                                    " (TLS), sin usuario ni contraseña");
+            }
+            return;
+        case Key::smtp_user:
+            s.smtp_user = value;
+            return;
+        case Key::smtp_password_file:
+            if (!value.empty()) s.smtp_password = read_password_file(source, value);
+            return;
+        case Key::smtp_ca_file: {
+            std::error_code ec;
+            if (!value.empty() && !std::filesystem::is_regular_file(value, ec)) refuse(source, value, "el archivo no existe");
+            s.smtp_ca_file = value;
+            return;
+        }
         case Key::cors_origin:
             return add_origin(s, source, value);
         case Key::log_level: {
@@ -170,6 +218,10 @@ std::optional<Settings> parse_settings(std::span<const std::string> args, const 
         }
         const auto eq = arg.find('=');
         const std::string_view name = std::string_view(arg).substr(0, eq);
+        if (name == "--smtp-password") {
+            throw SettingsError("la contraseña SMTP no se admite en la línea de órdenes: usa " +
+                                std::string(kSmtpPasswordEnv) + " o --smtp-password-file");
+        }
         const Option* option = nullptr;
         for (const auto& o : kOptions) {
             if (o.flag == name) option = &o;
@@ -204,6 +256,14 @@ std::optional<Settings> parse_settings(std::span<const std::string> args, const 
             apply(s, option.key, option.env, *value);
         }
     }
+    if (s.smtp_password.empty()) s.smtp_password = env(kSmtpPasswordEnv).value_or("");
+    if (!s.smtp && (!s.smtp_user.empty() || !s.smtp_password.empty())) {
+        throw SettingsError("--smtp-user y la contraseña SMTP necesitan --smtp-url");
+    }
+    if (!s.smtp_user.empty() && s.smtp_password.empty()) {
+        throw SettingsError("--smtp-user necesita la contraseña en " + std::string(kSmtpPasswordEnv) +
+                            " o en --smtp-password-file");
+    }
     return s;
 }
 
@@ -224,11 +284,23 @@ std::string usage() {
                              vacío: solo tasas fijadas a mano
   --demo / --no-demo         con la base vacía, crear un negocio de        NEGOVA_DEMO
                              demostración y mostrar cómo entrar (sí)       (true/false)
-  --mail-from REMITENTE      remitente de los correos; sin SMTP, cada      NEGOVA_MAIL_FROM
-                             correo queda en CARPETA_DE_DATOS/outbox/
+  --mail-from REMITENTE      remitente de los correos; sin SMTP, o si      NEGOVA_MAIL_FROM
+                             falla, cada correo queda en
+                             CARPETA_DE_DATOS/outbox/
   --partner-token TOKEN      token del acceso de socios (32+ caracteres;   NEGOVA_PARTNER_TOKEN
                              mejor por variable de entorno); vacío: no
   --partner-email CORREO     la cuenta que abre ese token                  NEGOVA_PARTNER_EMAIL
+  --smtp-url URL             servidor de correo: smtp://servidor:587       NEGOVA_SMTP_URL
+                             (STARTTLS) o smtps://servidor:465 (TLS);
+                             vacío: los correos quedan en la carpeta outbox
+  --smtp-user USUARIO        usuario SMTP; la contraseña va en la          NEGOVA_SMTP_USER
+                             variable NEGOVA_SMTP_PASSWORD o en un archivo
+  --smtp-password-file ARCHIVO  archivo con la contraseña SMTP           NEGOVA_SMTP_PASSWORD_FILE
+  --smtp-ca-file ARCHIVO     autoridades (PEM) que firman el certificado   NEGOVA_SMTP_CA_FILE
+                             del servidor SMTP; vacío: las del sistema
+  --secrets-key-file ARCHIVO clave que cifra los secretos de la           NEGOVA_SECRETS_KEY_FILE
+                             verificación en dos pasos (32 bytes, modo 600;
+                             CARPETA_DE_DATOS/secrets.key; se crea si falta)
   --help                     muestra esta ayuda
 
 Una opción en la línea de órdenes prevalece sobre su variable de entorno.

@@ -2,6 +2,7 @@
 // Start-up settings: command-line flags over NEGOVA_* environment values over defaults.
 
 #include "http/log.hpp"
+#include "modules/mail/smtp_client.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +35,12 @@ struct Settings {
     std::string mail_from = "Negova App <no-responder@negova.local>";
     std::string partner_token;  // empty: partner sign-in refused
     std::string partner_email;  // the account a valid partner token opens
+    std::filesystem::path secrets_key_file;  // empty: data_dir/secrets.key
+    /// Outgoing mail; without a server it goes to data_dir/outbox.
+    std::optional<modules::mail::SmtpServer> smtp;
+    std::string smtp_user;
+    std::string smtp_password;  // only from NEGOVA_SMTP_PASSWORD or a file; never logged
+    std::string smtp_ca_file;   // empty: the system's authorities
 };
 
 /// A setting that stops start-up; what() is one line naming the flag or variable.

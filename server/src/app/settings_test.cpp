@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <unistd.h>
 
 namespace negova::app {
 namespace {
@@ -67,6 +69,25 @@ TEST(Settings, ReadsFlagsAndEnvironmentWithFlagsWinning) {
          [](const Settings& s) { EXPECT_EQ(s.cors_origins, std::vector<std::string>{"https://b.example"}); }},
         {"log level", {"--log-level", "debug"}, {{"NEGOVA_LOG_LEVEL", "error"}},
          [](const Settings& s) { EXPECT_EQ(s.log_level, log::Level::debug); }},
+        {"secrets key file", {"--secrets-key-file", "/etc/negova/secrets.key"}, {},
+         [](const Settings& s) { EXPECT_EQ(s.secrets_key_file, "/etc/negova/secrets.key"); }},
+        {"no smtp: the outbox", {}, {}, [](const Settings& s) { EXPECT_FALSE(s.smtp); }},
+        {"smtp with STARTTLS, the password from its variable",
+         {"--smtp-url", "smtp://mail.example.com", "--smtp-user", "negova"}, {{"NEGOVA_SMTP_PASSWORD", "s3creto"}},
+         [](const Settings& s) {
+             ASSERT_TRUE(s.smtp);
+             EXPECT_EQ(s.smtp->host, "mail.example.com");
+             EXPECT_EQ(s.smtp->port, 587);
+             EXPECT_FALSE(s.smtp->implicit_tls);
+             EXPECT_EQ(s.smtp_user, "negova");
+             EXPECT_EQ(s.smtp_password, "s3creto");
+         }},
+        {"smtps from the environment, no user", {}, {{"NEGOVA_SMTP_URL", "smtps://mail.example.com"}},
+         [](const Settings& s) {
+             ASSERT_TRUE(s.smtp);
+             EXPECT_EQ(s.smtp->port, 465);
+             EXPECT_TRUE(s.smtp->implicit_tls);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,6 +121,13 @@ TEST(Settings, RefusesBadValuesNamingTheSetting) {
         {{}, {{"NEGOVA_CORS_ORIGINS", "https://a.example,*"}}, "NEGOVA_CORS_ORIGINS"},
         {{"--log-level", "verbose"}, {}, "--log-level"},
         {{"--puerto", "1"}, {}, "--puerto"},
+        {{"--smtp-url", "http://mail.example.com"}, {}, "--smtp-url"},
+        {{}, {{"NEGOVA_SMTP_URL", "smtp://usuario:clave@mail.example.com"}}, "NEGOVA_SMTP_URL"},
+        {{"--smtp-user", "negova"}, {{"NEGOVA_SMTP_PASSWORD", "x"}}, "--smtp-url"},
+        {{"--smtp-url", "smtp://mail.example.com", "--smtp-user", "negova"}, {}, "NEGOVA_SMTP_PASSWORD"},
+        {{"--smtp-password-file", "/no/existe/negova"}, {}, "--smtp-password-file"},
+        {{"--smtp-ca-file", "/no/existe/negova.pem"}, {}, "--smtp-ca-file"},
+        {{"--smtp-password", "x"}, {}, "NEGOVA_SMTP_PASSWORD"},
     };
     for (const auto& c : cases) {
         try {
@@ -113,13 +141,30 @@ TEST(Settings, RefusesBadValuesNamingTheSetting) {
     }
 }
 
-TEST(Settings, NeverEchoesADatabasePassword) {
-    try {
-        parse({"--database-url", "mysql://user:s3creto@host/db"});
-        FAIL();
-    } catch (const SettingsError& e) {
-        EXPECT_EQ(std::string(e.what()).find("s3creto"), std::string::npos);
+TEST(Settings, NeverEchoesAPassword) {
+    const std::vector<std::string> cases[] = {
+        {"--database-url", "mysql://user:s3creto@host/db"},
+        {"--smtp-url", "smtp://user:s3creto@host"},
+        {"--smtp-password=s3creto"},
+    };
+    for (const auto& args : cases) {
+        try {
+            parse(args);
+            ADD_FAILURE() << "accepted " << args[0];
+        } catch (const SettingsError& e) {
+            EXPECT_EQ(std::string(e.what()).find("s3creto"), std::string::npos) << e.what();
+        }
     }
+}
+
+TEST(Settings, ReadsTheSmtpPasswordFromTheFirstLineOfItsFile) {
+    const auto file = std::filesystem::temp_directory_path() / ("negova-smtp-password-" + std::to_string(::getpid()));
+    std::ofstream(file) << "s3creto\r\notra linea\n";
+    const auto s = parse({"--smtp-url", "smtps://mail.example.com", "--smtp-user", "negova"},
+                         {{"NEGOVA_SMTP_PASSWORD_FILE", file.string()}, {"NEGOVA_SMTP_PASSWORD", "de la variable"}});
+    std::filesystem::remove(file);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->smtp_password, "s3creto");
 }
 
 }  // namespace

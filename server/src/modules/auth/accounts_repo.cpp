@@ -15,12 +15,15 @@ json::object parse_doc(const db::Row& row, std::string_view column) {
     return value.is_object() ? std::move(value.as_object()) : json::object{};
 }
 
-std::optional<UserRow> one_user(const db::Result& result) {
-    if (result.empty()) return std::nullopt;
-    const auto& r = result.rows[0];
+UserRow user_row(const db::Row& r) {
     return UserRow{r.text("_id"), r.text("email"), r.text("password_hash"), r.text("first_name"),
                    r.integer("email_verified") != 0, r.text("default_organization_id"), parse_doc(r, "doc"),
                    r.text("created_at")};
+}
+
+std::optional<UserRow> one_user(const db::Result& result) {
+    if (result.empty()) return std::nullopt;
+    return user_row(result.rows[0]);
 }
 
 constexpr std::string_view kUserColumns =
@@ -103,6 +106,27 @@ std::optional<Membership> membership(db::Tx& tx, std::string_view org_id, std::s
                                  {std::string(org_id), std::string(user_id)});
     if (result.empty()) return std::nullopt;
     return membership_row(result.rows[0]);
+}
+
+std::optional<SessionView> session_view(db::Tx& tx, std::string_view session_id) {
+    const auto result = tx.query(
+        "SELECT u._id, u.email, u.password_hash, u.first_name, u.email_verified, u.default_organization_id, u.doc,"
+        " u.created_at, m.org_id, o.name, o.subscription_plan, m.role, m.warehouse_id, m.mesero_puede_cobrar,"
+        " m.cocina_puede_gestionar_stock, o.owner_user_id, o.doc AS org_doc"
+        " FROM sessions s JOIN users u ON u._id = s.user_id"
+        " LEFT JOIN memberships m ON m.org_id = s.org_id AND m.user_id = s.user_id"
+        " LEFT JOIN organizations o ON o._id = m.org_id"
+        " WHERE s._id = $1",
+        {std::string(session_id)});
+    if (result.empty()) return std::nullopt;
+    const auto& r = result.rows[0];
+    SessionView view{user_row(r), std::nullopt, std::nullopt};
+    if (!r.is_null(8)) {
+        view.member = membership_row(r);
+        view.org = OrgRow{r.text("org_id"), r.text("name"), r.text("subscription_plan"), r.text("owner_user_id"),
+                          parse_doc(r, "org_doc")};
+    }
+    return view;
 }
 
 std::int64_t other_members(db::Tx& tx, std::string_view org_id, std::string_view user_id) {

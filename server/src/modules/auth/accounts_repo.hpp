@@ -55,6 +55,17 @@ void insert_membership(db::Tx& tx, std::string_view org_id, std::string_view use
                        std::string_view at);
 std::vector<Membership> memberships_of(db::Tx& tx, std::string_view user_id);
 std::optional<Membership> membership(db::Tx& tx, std::string_view org_id, std::string_view user_id);
+/// What GET /auth/me shows of a session: its person, and its current organization with the
+/// person's membership there (both absent without one). Nothing when the session is gone.
+struct SessionView {
+    UserRow user;
+    std::optional<OrgRow> org;
+    std::optional<Membership> member;
+};
+
+/// One join: session → user → membership → organization.
+std::optional<SessionView> session_view(db::Tx& tx, std::string_view session_id);
+
 /// How many members `org_id` has besides `user_id`.
 std::int64_t other_members(db::Tx& tx, std::string_view org_id, std::string_view user_id);
 

@@ -355,8 +355,11 @@ void Accounts::reset_password(std::string_view email, std::string_view password,
 
 json::object Accounts::session_record(const http::Actor& actor) {
     return ctx_.db.read_value([&](db::Tx& tx) {
-        const auto user = load_user(tx, actor.user_id);
-        json::object out{{"user", user_json(user)}};
+        const auto view = repo::session_view(tx, actor.session_id);
+        if (!view) throw ApiError(Errc::unauthorized);
+        const auto& org = view->org;
+        const auto& member = view->member;
+        json::object out{{"user", user_json(view->user)}};
         json::array organizations;
         for (const auto& m : repo::memberships_of(tx, actor.user_id)) {
             organizations.push_back(json::object{{"organization_id", m.org_id},
@@ -365,8 +368,6 @@ json::object Accounts::session_record(const http::Actor& actor) {
                                                  {"role", m.role}});
         }
         out["organizations"] = std::move(organizations);
-        const auto org = actor.org_id.empty() ? std::nullopt : repo::org_by_id(tx, actor.org_id);
-        const auto member = org ? repo::membership(tx, actor.org_id, actor.user_id) : std::nullopt;
         json::array permissions;
         for (const auto& p : actor.permissions) permissions.emplace_back(p);
         out["organization"] = org ? json::value(org_json(*org)) : json::value(nullptr);

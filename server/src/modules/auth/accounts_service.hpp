@@ -68,7 +68,9 @@ public:
     void reset_password(std::string_view email, std::string_view password, std::string_view confirm,
                         std::string_view grant);
 
-    /// The session record of GET /auth/me.
+    /// The session record of GET /auth/me, from one read transaction of two queries: the session
+    /// joined to its person, membership and organization, then the person's organizations.
+    /// 401 when the session ended since it was resolved.
     boost::json::object session_record(const http::Actor& actor);
     boost::json::array list_sessions(const http::Actor& actor);
 

@@ -4,6 +4,7 @@
 #include "http/json_io.hpp"
 #include "modules/auth/accounts_service.hpp"
 #include "modules/auth/sessions.hpp"
+#include "modules/route_binding.hpp"
 
 namespace negova::modules::auth {
 namespace {
@@ -164,9 +165,7 @@ Reply delete_account(const Request& req, Context& ctx) {
 void register_routes(http::Router& router, Context& ctx) {
     using http::Verb;
     const std::string pub(http::kPublic), session(http::kSession);
-    const auto bind = [&ctx](Reply (*handler)(const Request&, Context&)) {
-        return [&ctx, handler](const Request& r) { return handler(r, ctx); };
-    };
+    const auto bind = binder(ctx);
     router.add_all(http::kApiRoot, {
         {Verb::post, "/auth/register", pub, bind(registrar)},
         {Verb::post, "/auth/verify-email", pub, bind(verify_email)},

@@ -295,6 +295,31 @@ TEST_P(AccountsTest, SessionsStartInTheDefaultOrganizationAndEndAtOnce) {
     EXPECT_FALSE(find_session(*db, a.token));
 }
 
+TEST_P(AccountsTest, ActivityIsWrittenInTheBackgroundAtMostOnceAMinute) {
+    const auto user_id = testing::verified_account(*ctx, mailer, "activo@example.com");
+    const auto session = create_session(*db, {user_id, ClientKind::desktop, "", "", ""});
+    const auto stored = [&] {
+        return db->read_value([&](db::Tx& tx) {
+            return tx.query("SELECT last_activity_at FROM sessions WHERE token_hash = $1", {token_hash(session.token)})
+                .rows.at(0)
+                .text(0);
+        });
+    };
+    const auto fresh = stored();
+    {
+        ActivityRecorder activity(*db);
+        EXPECT_TRUE(find_session(*db, session.token, http::Credential::bearer, &activity));
+    }
+    EXPECT_EQ(stored(), fresh) << "used within the minute: nothing to write";
+
+    const auto old = common::format_utc(common::parse_iso8601(fresh) - std::chrono::minutes(5));
+    db->write([&](db::Tx& tx) { tx.execute("UPDATE sessions SET last_activity_at = $1", {old}); });
+    ActivityRecorder activity(*db);
+    EXPECT_TRUE(find_session(*db, session.token, http::Credential::bearer, &activity));
+    activity.stop();  // writes what is queued
+    EXPECT_GT(stored(), old);
+}
+
 TEST_P(AccountsTest, TheDemoIsMadeOnlyOnAnEmptyStore) {
     const auto demo = accounts().seed_demo();
     ASSERT_TRUE(demo);

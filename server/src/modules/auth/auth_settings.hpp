@@ -1,7 +1,10 @@
 #pragma once
 // What the sign-in service reads from the start-up settings.
 
+#include "modules/auth/secret_box.hpp"
+
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace negova::modules::auth {
@@ -20,6 +23,8 @@ struct AuthSettings {
     std::string partner_token;
     std::string partner_email;
     PasswordCost password_cost;
+    /// Seals the two-step verification secrets at rest; null refuses every use of them.
+    std::shared_ptr<const SecretBox> secret_box;
 };
 
 }  // namespace negova::modules::auth

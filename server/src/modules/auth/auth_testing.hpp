@@ -38,10 +38,11 @@ private:
     std::vector<mail::Message> sent_;
 };
 
-/// libsodium's minimum argon2id cost: the tests check behaviour, not hardness.
+/// libsodium's minimum argon2id cost: the tests check behaviour, not hardness; a throwaway key.
 inline AuthSettings cheap_settings() {
     AuthSettings s;
     s.password_cost = {1, 8192};
+    s.secret_box = SecretBox::random();
     return s;
 }
 

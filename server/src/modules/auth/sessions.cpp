@@ -3,9 +3,12 @@
 #include "common/ids.hpp"
 #include "common/time.hpp"
 #include "http/cookies.hpp"
+#include "http/log.hpp"
 #include "modules/auth/roles.hpp"
 #include "modules/auth/secrets.hpp"
 #include "modules/auth/user_agent.hpp"
+
+#include <utility>
 
 namespace negova::modules::auth {
 namespace {
@@ -65,7 +68,52 @@ NewSession create_session(db::Database& db, const SessionStart& start) {
     return session;
 }
 
-std::optional<http::Actor> find_session(db::Database& db, std::string_view token, http::Credential credential) {
+ActivityRecorder::ActivityRecorder(db::Database& db) : db_(db), thread_([this] { run(); }) {}
+
+ActivityRecorder::~ActivityRecorder() { stop(); }
+
+void ActivityRecorder::note(const std::string& session_id, const std::string& at) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        pending_[session_id] = at;
+    }
+    wake_.notify_one();
+}
+
+void ActivityRecorder::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+}
+
+void ActivityRecorder::run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+        if (pending_.empty()) return;
+        auto batch = std::exchange(pending_, {});
+        lock.unlock();
+        try {
+            db_.write([&](db::Tx& tx) {
+                for (const auto& [id, at] : batch) {
+                    tx.execute("UPDATE sessions SET last_activity_at = $1 WHERE _id = $2 AND last_activity_at < $1",
+                               {at, id});
+                }
+            });
+        } catch (const std::exception& e) {
+            // Only the idle clock loses a minute; the session itself is untouched.
+            log::warn(std::string("no se pudo registrar la actividad de las sesiones: ") + e.what());
+        }
+        lock.lock();
+    }
+}
+
+std::optional<http::Actor> find_session(db::Database& db, std::string_view token, http::Credential credential,
+                                        ActivityRecorder* activity) {
     // A token of another shape was never issued; skip the lookup.
     if (token.size() != 43) return std::nullopt;
     const auto at = now();
@@ -88,10 +136,14 @@ std::optional<http::Actor> find_session(db::Database& db, std::string_view token
     actor.permissions = permissions_for(actor.role, {r.integer(5) != 0, r.integer(6) != 0});
     actor.credential = credential;
     if (common::parse_iso8601(r.text(3)) < at - kActivityStep) {
-        db.write([&](db::Tx& tx) {
-            tx.execute("UPDATE sessions SET last_activity_at = $1 WHERE _id = $2",
-                       {common::format_utc(at), actor.session_id});
-        });
+        if (activity) {
+            activity->note(actor.session_id, common::format_utc(at));
+        } else {
+            db.write([&](db::Tx& tx) {
+                tx.execute("UPDATE sessions SET last_activity_at = $1 WHERE _id = $2",
+                           {common::format_utc(at), actor.session_id});
+            });
+        }
     }
     return actor;
 }
@@ -133,10 +185,10 @@ void clear_session_cookie(const Context& ctx, http::Reply& reply) {
 
 std::optional<http::Actor> SessionResolver::resolve(const http::Request& request) const {
     if (const auto token = bearer_token(request); !token.empty()) {
-        return find_session(db_, token, http::Credential::bearer);
+        return find_session(db_, token, http::Credential::bearer, &activity_);
     }
     if (const auto cookie = http::cookie_value(request, kSessionCookie)) {
-        return find_session(db_, *cookie, http::Credential::cookie);
+        return find_session(db_, *cookie, http::Credential::cookie, &activity_);
     }
     return std::nullopt;
 }

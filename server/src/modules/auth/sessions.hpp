@@ -12,9 +12,13 @@
 #include <boost/json/object.hpp>
 
 #include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace negova::modules::auth {
 
@@ -47,11 +51,38 @@ struct NewSession {
 /// Stores a new session and answers its token.
 NewSession create_session(db::Database& db, const SessionStart& start);
 
+/// Writes sessions' last activity on its own thread, so no request waits for that write.
+/// Whatever is noted while a write runs goes in the next one, in one transaction.
+class ActivityRecorder {
+public:
+    explicit ActivityRecorder(db::Database& db);
+    ~ActivityRecorder();
+    ActivityRecorder(const ActivityRecorder&) = delete;
+    ActivityRecorder& operator=(const ActivityRecorder&) = delete;
+
+    /// Queues `session_id`'s activity at `at` (ISO 8601, as stored).
+    void note(const std::string& session_id, const std::string& at);
+    /// Writes what is queued and ends the thread; later notes are dropped. Call before closing the store.
+    void stop();
+
+private:
+    void run();
+
+    db::Database& db_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::map<std::string, std::string> pending_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 /// The live session a token names, with the user's role and permissions in its current
 /// organization; nothing for an unknown, revoked or idle-expired token. Records activity at most
-/// once a minute. One indexed lookup by token hash joined to the user and the membership.
+/// once a minute: through `activity` when given, else written at once. One indexed read by token
+/// hash joined to the membership.
 std::optional<http::Actor> find_session(db::Database& db, std::string_view token,
-                                        http::Credential credential = http::Credential::bearer);
+                                        http::Credential credential = http::Credential::bearer,
+                                        ActivityRecorder* activity = nullptr);
 
 /// Ends one session of `user_id`; false when it has no such session.
 bool revoke_session(db::Database& db, std::string_view user_id, std::string_view session_id);
@@ -70,11 +101,14 @@ void clear_session_cookie(const Context& ctx, http::Reply& reply);
 /// Reads the bearer token or, without one, the session cookie; plugs sessions into the dispatcher.
 class SessionResolver : public http::SessionResolver {
 public:
-    explicit SessionResolver(db::Database& db) : db_(db) {}
+    explicit SessionResolver(db::Database& db) : db_(db), activity_(db) {}
     std::optional<http::Actor> resolve(const http::Request& request) const override;
+    /// Writes the pending activity; call before closing the store.
+    void stop() { activity_.stop(); }
 
 private:
     db::Database& db_;
+    mutable ActivityRecorder activity_;
 };
 
 }  // namespace negova::modules::auth

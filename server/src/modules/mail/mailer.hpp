@@ -1,5 +1,5 @@
 #pragma once
-// Outgoing e-mail behind one small interface: the outbox folder now, SMTP later, a recorder in tests.
+// Outgoing e-mail behind one small interface: SMTP, the outbox folder, a recorder in tests.
 
 #include <string>
 

@@ -30,7 +30,8 @@ TEST(Outbox, WritesOneFilePerMessageWithHeadersThatCannotBeForged) {
     EXPECT_NE(eml.find("To: ana@example.com  Bcc: otro@example.com\r\n"), std::string::npos);
     EXPECT_EQ(eml.find("\r\nBcc:"), std::string::npos);
     EXPECT_NE(eml.find("Subject: =?UTF-8?B?"), std::string::npos);
-    EXPECT_NE(eml.find("\r\n\r\nTu código es 123456\r\n"), std::string::npos);
+    // The body is quoted-printable UTF-8: "ó" travels as =C3=B3.
+    EXPECT_NE(eml.find("\r\n\r\nTu c=C3=B3digo es 123456\r\n"), std::string::npos);
     fs::remove_all(dir);
 }
 

@@ -3,6 +3,7 @@
 #include "http/json_io.hpp"
 #include "http/multipart.hpp"
 #include "modules/organization/organization_service.hpp"
+#include "modules/route_binding.hpp"
 
 namespace negova::modules::organization {
 namespace {
@@ -108,9 +109,7 @@ void register_routes(http::Router& router, Context& ctx) {
     const std::string manage = "organization.manage";
     const std::string view = "view_organization";
     const std::string open(http::kPublic);
-    const auto bind = [&ctx](Reply (*handler)(const Request&, Context&)) {
-        return [&ctx, handler](const Request& r) { return handler(r, ctx); };
-    };
+    const auto bind = binder(ctx);
     router.add_all(http::kApiRoot, {
         {Verb::get, "/organization/", view, bind(get)},
         {Verb::put, "/organization/settings", manage, bind(update_settings)},

@@ -1,5 +1,6 @@
 #include "modules/support/support_routes.hpp"
 
+#include "modules/route_binding.hpp"
 #include "modules/support/support_service.hpp"
 
 namespace negova::modules::support {
@@ -23,7 +24,7 @@ void register_routes(http::Router& router, Context& ctx) {
     router.add_all(http::kApiRoot,
                    {
                        {http::Verb::post, "/support/report-error", std::string(http::kSession),
-                        [&ctx](const Request& r) { return report_error(r, ctx); }, http::BodyKind::json,
+                        binder(ctx)(report_error), http::BodyKind::json,
                         kReportBodyLimit},
                    });
 }

@@ -43,4 +43,17 @@ void save(db::Tx& tx, std::string_view user_id, const TotpRow& row, const std::s
          row.duration_minutes, text_or_null(row.unlocked_until), now});
 }
 
+std::vector<StoredSecretRow> stored_secrets(db::Tx& tx) {
+    std::vector<StoredSecretRow> out;
+    const auto result = tx.query(
+        "SELECT user_id, secret, pending_secret FROM totp_settings WHERE secret IS NOT NULL OR pending_secret IS NOT NULL");
+    for (const auto& r : result.rows) out.push_back({r.text(0), r.text(1), r.text(2)});
+    return out;
+}
+
+void save_secrets(db::Tx& tx, const StoredSecretRow& row) {
+    tx.execute("UPDATE totp_settings SET secret = $2, pending_secret = $3 WHERE user_id = $1",
+               {row.user_id, text_or_null(row.secret), text_or_null(row.pending_secret)});
+}
+
 }  // namespace negova::modules::totp::repo

@@ -2,6 +2,7 @@
 
 #include "http/json_io.hpp"
 #include "modules/auth/accounts_service.hpp"
+#include "modules/route_binding.hpp"
 #include "modules/totp/totp_service.hpp"
 
 #include <boost/json/array.hpp>
@@ -31,42 +32,47 @@ std::optional<std::vector<std::string>> sections(const Request& req) {
     return out;
 }
 
+TotpService service(Context& ctx) {
+    if (!ctx.auth.secret_box) throw std::logic_error("la clave de secretos no está cargada");
+    return TotpService(ctx.db, *ctx.auth.secret_box);
+}
+
 Reply setup(const Request& req, Context& ctx) {
     const auto email = auth::Accounts(ctx).profile(req.actor()).at("email").as_string();
-    return http::ok(TotpService(ctx.db).setup(req.actor().user_id, email));
+    return http::ok(service(ctx).setup(req.actor().user_id, email));
 }
 
 // The screen echoes `secret` too; only the stored pending secret counts.
 Reply verify_setup(const Request& req, Context& ctx) {
     const http::JsonReader body(req.json);
-    TotpService(ctx.db).verify_setup(req.actor().user_id, body.text("code"));
+    service(ctx).verify_setup(req.actor().user_id, body.text("code"));
     return http::ok(nullptr, "Autenticador 2FA activado con éxito");
 }
 
 Reply verify(const Request& req, Context& ctx) {
     const http::JsonReader body(req.json);
-    return http::ok(TotpService(ctx.db).verify(req.actor().user_id, body.text("code")), "Acceso desbloqueado");
+    return http::ok(service(ctx).verify(req.actor().user_id, body.text("code")), "Acceso desbloqueado");
 }
 
-Reply status(const Request& req, Context& ctx) { return http::ok(TotpService(ctx.db).status(req.actor().user_id)); }
+Reply status(const Request& req, Context& ctx) { return http::ok(service(ctx).status(req.actor().user_id)); }
 
 Reply disable(const Request& req, Context& ctx) {
     const http::JsonReader body(req.json);
-    TotpService(ctx.db).disable(req.actor().user_id, body.text("code"));
+    service(ctx).disable(req.actor().user_id, body.text("code"));
     return http::ok(nullptr, "Autenticación en dos pasos desactivada.");
 }
 
 Reply toggle_employee_mode(const Request& req, Context& ctx) {
     const http::JsonReader body(req.json);
     const bool enabled = body.boolean("enabled");
-    auto record = TotpService(ctx.db).toggle_employee_mode(req.actor().user_id, enabled, body.optional_text("code"),
+    auto record = service(ctx).toggle_employee_mode(req.actor().user_id, enabled, body.optional_text("code"),
                                                            sections(req));
     return http::ok(std::move(record), enabled ? "Modo Empleado activado." : "Modo Empleado desactivado.");
 }
 
 Reply set_duration(const Request& req, Context& ctx) {
     const http::JsonReader body(req.json);
-    return http::ok(TotpService(ctx.db).set_duration(req.actor().user_id, body.integer("duration_minutes"),
+    return http::ok(service(ctx).set_duration(req.actor().user_id, body.integer("duration_minutes"),
                                                      body.optional_text("code")),
                     "Duración de desbloqueo actualizada.");
 }
@@ -76,9 +82,7 @@ Reply set_duration(const Request& req, Context& ctx) {
 void register_routes(http::Router& router, Context& ctx) {
     using http::Verb;
     const std::string session(http::kSession);
-    const auto bind = [&ctx](Reply (*handler)(const Request&, Context&)) {
-        return [&ctx, handler](const Request& r) { return handler(r, ctx); };
-    };
+    const auto bind = binder(ctx);
     router.add_all(http::kApiRoot, {
         {Verb::post, "/totp/setup", session, bind(setup)},
         {Verb::post, "/totp/verify-setup", session, bind(verify_setup)},

@@ -1,6 +1,7 @@
 #include "modules/totp/totp_service.hpp"
 
 #include "http/errors.hpp"
+#include "http/log.hpp"
 #include "modules/totp/qr_png.hpp"
 #include "modules/totp/totp_code.hpp"
 #include "modules/totp/totp_repo.hpp"
@@ -32,12 +33,24 @@ void require_shape(std::string_view code) {
     if (!is_code_shape(code)) throw ApiError(Errc::invalid_input, "El código debe tener 6 dígitos numéricos.", json::object{{"field", "code"}});
 }
 
-// Checks `code` against `secret_b32` and records the outcome in `row`: the accepted step, or
-// one more failure (a lock after kMaxFailedCodes). The caller saves the row either way.
-Check spend_code(repo::TotpRow& row, const std::string& secret_b32, std::string_view code, common::Instant now) {
+// The base32 secret inside a stored (sealed) one. A secret the key cannot open fails closed:
+// the code is refused, and the operator learns why from the log.
+std::string opened_secret(const auth::SecretBox& box, const std::string& sealed) {
+    auto secret = box.open(sealed);
+    if (secret) return std::move(*secret);
+    log::error("una clave de verificación en dos pasos no se puede descifrar con la clave de secretos del servicio");
+    throw ApiError(Errc::unavailable,
+                   "No se pudo comprobar el código: la verificación en dos pasos no está disponible. Avisa al administrador.",
+                   json::object{{"reason", "secret_unreadable"}});
+}
+
+// Checks `code` against the stored secret `sealed` and records the outcome in `row`: the accepted
+// step, or one more failure (a lock after kMaxFailedCodes). The caller saves the row either way.
+Check spend_code(repo::TotpRow& row, const std::string& sealed, std::string_view code, common::Instant now,
+                 const auth::SecretBox& box) {
     if (!row.locked_until.empty() && common::parse_iso8601(row.locked_until) > now) return Check::locked;
-    if (secret_b32.empty()) return Check::not_enabled;
-    const auto key = base32_decode(secret_b32);
+    if (sealed.empty()) return Check::not_enabled;
+    const auto key = base32_decode(opened_secret(box, sealed));
     const auto step = key ? match_step(*key, code, unix_seconds(now), row.last_step) : std::nullopt;
     if (step) {
         row.last_step = *step;
@@ -120,6 +133,27 @@ common::Instant system_now() {
     return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
 }
 
+StoredSecrets seal_stored_secrets(db::Database& db, const auth::SecretBox& box) {
+    return db.write_value([&](db::Tx& tx) {
+        StoredSecrets found;
+        for (auto stored : repo::stored_secrets(tx)) {
+            bool changed = false;
+            for (auto* secret : {&stored.secret, &stored.pending_secret}) {
+                if (secret->empty()) continue;
+                if (!auth::SecretBox::is_sealed(*secret)) {
+                    *secret = box.seal(*secret);
+                    changed = true;
+                    ++found.sealed;
+                } else if (!box.open(*secret)) {
+                    ++found.unreadable;
+                }
+            }
+            if (changed) repo::save_secrets(tx, stored);
+        }
+        return found;
+    });
+}
+
 json::object TotpService::setup(const std::string& user_id, std::string_view account) {
     const auto secret = base32_encode(new_secret());
     const auto url = otpauth_uri(kIssuer, account, secret);
@@ -128,7 +162,7 @@ json::object TotpService::setup(const std::string& user_id, std::string_view acc
         if (!row.secret.empty()) {
             throw ApiError(Errc::conflict, "La verificación en dos pasos ya está activada.", json::object{{"reason", "totp_enabled"}});
         }
-        row.pending_secret = secret;
+        row.pending_secret = box_.seal(secret);
         repo::save(tx, user_id, row, common::format_utc(clock_()));
     });
     return {{"secret", secret}, {"otpauth_url", url}, {"qr_code", qr_data_url(url)}};
@@ -145,7 +179,7 @@ void TotpService::verify_setup(const std::string& user_id, std::string_view code
         if (row.pending_secret.empty()) {
             throw ApiError(Errc::conflict, "Primero genera el código QR de configuración.", json::object{{"reason", "no_pending_setup"}});
         }
-        const auto outcome = spend_code(row, row.pending_secret, code, now);
+        const auto outcome = spend_code(row, row.pending_secret, code, now, box_);
         if (outcome == Check::accepted) {
             row.secret = std::move(row.pending_secret);
             row.pending_secret.clear();
@@ -162,7 +196,7 @@ json::object TotpService::verify(const std::string& user_id, std::string_view co
     std::string until;
     const auto check = db_.write_value([&](db::Tx& tx) {
         auto row = repo::load(tx, user_id);
-        const auto outcome = spend_code(row, row.secret, code, now);
+        const auto outcome = spend_code(row, row.secret, code, now, box_);
         if (outcome == Check::accepted) {
             row.unlocked_until = until = common::format_utc(now + std::chrono::minutes(row.duration_minutes));
         }
@@ -183,7 +217,7 @@ void TotpService::disable(const std::string& user_id, std::string_view code) {
     const auto now = clock_();
     const auto check = db_.write_value([&](db::Tx& tx) {
         auto row = repo::load(tx, user_id);
-        const auto outcome = spend_code(row, row.secret, code, now);
+        const auto outcome = spend_code(row, row.secret, code, now, box_);
         if (outcome == Check::accepted) {
             row.secret.clear();
             row.pending_secret.clear();
@@ -219,7 +253,7 @@ json::object TotpService::toggle_employee_mode(const std::string& user_id, bool 
                 throw ApiError(Errc::invalid_input, "Introduce el código de 6 dígitos de tu aplicación autenticadora.",
                                json::object{{"field", "code"}, {"reason", "code_required"}});
             }
-            outcome = spend_code(row, row.secret, *code, now);
+            outcome = spend_code(row, row.secret, *code, now, box_);
         }
         if (outcome == Check::accepted) {
             // Turning it on locks at once: an earlier unlock does not carry over.
@@ -251,7 +285,7 @@ json::object TotpService::set_duration(const std::string& user_id, std::int64_t 
                 throw ApiError(Errc::invalid_input, "Introduce el código de 6 dígitos de tu aplicación autenticadora.",
                                json::object{{"field", "code"}, {"reason", "code_required"}});
             }
-            outcome = spend_code(row, row.secret, *code, now);
+            outcome = spend_code(row, row.secret, *code, now, box_);
         }
         if (outcome == Check::accepted) {
             row.duration_minutes = minutes;

@@ -5,6 +5,7 @@
 
 #include "common/time.hpp"
 #include "db/database.hpp"
+#include "modules/auth/secret_box.hpp"
 
 #include <boost/json/object.hpp>
 
@@ -23,9 +24,22 @@ inline constexpr std::chrono::minutes kLockAfterFailures{5};
 using Clock = std::function<common::Instant()>;
 common::Instant system_now();
 
+/// What start-up found among the stored secrets.
+struct StoredSecrets {
+    std::int64_t sealed = 0;      // clear secrets of an older version, sealed now
+    std::int64_t unreadable = 0;  // sealed secrets the key does not open (a lost or wrong key)
+};
+
+/// Seals every secret still stored in clear and counts those the key cannot open. Runs once at
+/// start-up, before serving, so no clear secret outlives the upgrade.
+StoredSecrets seal_stored_secrets(db::Database& db, const auth::SecretBox& box);
+
 class TotpService {
 public:
-    explicit TotpService(db::Database& db, Clock clock = system_now) : db_(db), clock_(std::move(clock)) {}
+    /// Secrets are stored sealed by `box`. A secret it cannot open refuses the code check with
+    /// 503 (reason "secret_unreadable"): never accepted, never counted as a wrong code.
+    TotpService(db::Database& db, const auth::SecretBox& box, Clock clock = system_now)
+        : db_(db), box_(box), clock_(std::move(clock)) {}
 
     /// Stores a new pending secret (replacing an earlier pending one) and answers `secret`,
     /// `otpauth_url` and `qr_code` (PNG data address). 409 while two-step verification is on.
@@ -49,6 +63,7 @@ public:
 
 private:
     db::Database& db_;
+    const auth::SecretBox& box_;
     Clock clock_;
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace negova::modules::totp {
 namespace {
@@ -30,7 +31,7 @@ protected:
         if (!db) return;
         ctx.emplace(Context{*db, "test", auth::testing::cheap_settings(), &mailer});
         user = auth::testing::verified_account(*ctx, mailer, "ana@example.com");
-        service.emplace(*db, [this] { return now; });
+        service.emplace(*db, *ctx->auth.secret_box, [this] { return now; });
     }
 
     std::string code(const std::string& secret, std::chrono::seconds shift = {}) {
@@ -141,6 +142,60 @@ TEST_P(TotpServiceTest, EmployeeModeNeedsTwoStepVerificationAndDisableNeedsACode
     const auto status = service->status(user);
     EXPECT_EQ(status.at("totp_enabled"), false);
     EXPECT_EQ(status.at("employee_mode"), false);
+}
+
+TEST_P(TotpServiceTest, SecretsAreStoredSealedAndAnotherKeyFailsClosed) {
+    const auto stored = [&] {
+        return db->read_value([&](db::Tx& tx) {
+            const auto r = tx.query("SELECT secret, pending_secret, failed_attempts FROM totp_settings WHERE user_id = $1",
+                                    {user}).rows.at(0);
+            return std::tuple{r.text(0), r.text(1), r.integer(2)};
+        });
+    };
+    const auto secret = std::string(service->setup(user, "ana@example.com").at("secret").as_string());
+    EXPECT_TRUE(std::get<1>(stored()).starts_with("v1:"));
+    EXPECT_EQ(std::get<1>(stored()).find(secret), std::string::npos);
+    service->verify_setup(user, code(secret));
+    now += std::chrono::seconds(kStepSeconds);
+    const auto [sealed, pending, failures] = stored();
+    EXPECT_TRUE(sealed.starts_with("v1:"));
+    EXPECT_EQ(sealed.find(secret), std::string::npos);
+    EXPECT_EQ(pending, "");
+
+    // A store moved without its key file: codes are refused, not counted, and nothing changes.
+    const auto other_key = auth::SecretBox::random();
+    TotpService stranger(*db, *other_key, [this] { return now; });
+    for (int i = 0; i < kMaxFailedCodes + 1; ++i) {
+        EXPECT_EQ(status_of([&] { stranger.verify(user, code(secret)); }), 503);
+    }
+    EXPECT_EQ(status_of([&] { stranger.disable(user, code(secret)); }), 503);
+    EXPECT_EQ(stranger.status(user).at("totp_enabled"), true);
+    EXPECT_EQ(stored(), std::tuple(sealed, std::string(), std::int64_t{0}));
+    EXPECT_EQ(status_of([&] { service->verify(user, code(secret)); }), 200);
+}
+
+TEST_P(TotpServiceTest, StartUpSealsSecretsOfOlderVersionsAndTheyStillVerify) {
+    const auto secret = base32_encode(new_secret());
+    const auto pending = base32_encode(new_secret());
+    db->write([&](db::Tx& tx) {
+        tx.execute("INSERT INTO totp_settings (user_id, secret, pending_secret, updated_at) VALUES ($1, $2, $3, $4)",
+                   {user, secret, pending, common::format_utc(now)});
+    });
+    const auto& box = *ctx->auth.secret_box;
+    const auto first = seal_stored_secrets(*db, box);
+    EXPECT_EQ(first.sealed, 2);
+    EXPECT_EQ(first.unreadable, 0);
+    const auto row = db->read_value([&](db::Tx& tx) {
+        return tx.query("SELECT secret, pending_secret FROM totp_settings WHERE user_id = $1", {user}).rows.at(0);
+    });
+    EXPECT_EQ(box.open(row.text(0)), secret);
+    EXPECT_EQ(box.open(row.text(1)), pending);
+
+    const auto again = seal_stored_secrets(*db, box);
+    EXPECT_EQ(again.sealed, 0);
+    EXPECT_EQ(again.unreadable, 0);
+    EXPECT_EQ(seal_stored_secrets(*db, *auth::SecretBox::random()).unreadable, 2);
+    EXPECT_EQ(status_of([&] { service->verify(user, code(secret)); }), 200);
 }
 
 NEGOVA_ON_BOTH_DATABASES(TotpServiceTest);

@@ -2,6 +2,7 @@
 
 #include "modules/auth/accounts_service.hpp"
 #include "modules/auth/sessions.hpp"
+#include "modules/route_binding.hpp"
 #include "modules/webauthn/base64url.hpp"
 #include "modules/webauthn/webauthn_service.hpp"
 
@@ -119,9 +120,7 @@ Reply login_verify(const Request& req, Context& ctx) {
 void register_routes(http::Router& router, Context& ctx) {
     using http::Verb;
     const std::string pub(http::kPublic), session(http::kSession);
-    const auto bind = [&ctx](Reply (*handler)(const Request&, Context&)) {
-        return [&ctx, handler](const Request& r) { return handler(r, ctx); };
-    };
+    const auto bind = binder(ctx);
     router.add_all("", {
         {Verb::post, "/webauthn/register/options", session, bind(register_options)},
         {Verb::post, "/webauthn/register/verify", session, bind(register_verify)},
