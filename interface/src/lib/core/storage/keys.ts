@@ -12,7 +12,9 @@ export const STORAGE_KEYS = {
 	tasasCache: 'negova_tasas_cache_v1',
 	calcPreferredMode: 'negova_calc_preferred_mode',
 	/** The workshop screens' colour accent: "red", "teal" or "navy". */
-	pitsThemeColor: 'pits_theme_color'
+	pitsThemeColor: 'pits_theme_color',
+	/** The last security status (`data` of GET /totp/status) read on this device. */
+	securityStatus: 'negova_security_status_v1'
 } as const;
 
 /** Families of local keys completed at run time (`{prefix}{suffix}`). */
@@ -47,7 +49,8 @@ const USER_BOUND: Record<keyof typeof STORAGE_KEYS, boolean> = {
 	theme: false,
 	tasasCache: false,
 	calcPreferredMode: false,
-	pitsThemeColor: false
+	pitsThemeColor: false,
+	securityStatus: true
 };
 
 export const USER_BOUND_KEYS: readonly StorageKey[] = (
