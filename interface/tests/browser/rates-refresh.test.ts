@@ -1,33 +1,21 @@
 // The manual rate refresh, once per local day, against the real service and a stand-in of
 // the public rate service.
-import { spawn, type ChildProcess } from 'node:child_process';
-import { resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { startService, type RunningService } from '../contract/harness';
+import {
+	startFakeRates,
+	startService,
+	type FakeRates,
+	type RunningService
+} from '../contract/harness';
 import { signedInOwner } from './accounts';
 import { builtInterface, launchChromium, type Browser } from './harness';
-
-/** scripts/fake-rates on a free port; resolves once it listens. */
-function startFakeRates(): Promise<{ url: string; child: ChildProcess }> {
-	const child = spawn(process.execPath, [resolve('../scripts/fake-rates'), '0'], {
-		stdio: ['ignore', 'pipe', 'inherit'],
-		env: { ...process.env, NEGOVA_FAKE_OFICIAL: '36.5' }
-	});
-	return new Promise((done, fail) => {
-		child.once('exit', (code) => fail(new Error(`fake-rates terminó (${code})`)));
-		child.stdout.on('data', (chunk: Buffer) => {
-			const url = /escuchando en (http:\/\/\S+)/.exec(chunk.toString())?.[1];
-			if (url) done({ url, child });
-		});
-	});
-}
 
 const refreshButton = (page: Page) =>
 	page.getByRole('button', { name: /^(Refrescar BCV|Refrescado hoy)$/ });
 
 describe('the manual rate refresh in Chromium', () => {
-	let rates: { url: string; child: ChildProcess };
+	let rates: FakeRates;
 	let service: RunningService;
 	let browser: Browser;
 	let page: Page;
@@ -46,7 +34,7 @@ describe('the manual rate refresh in Chromium', () => {
 	afterAll(async () => {
 		await browser?.close();
 		await service?.stop();
-		rates?.child.kill('SIGTERM');
+		rates?.stop();
 	});
 
 	async function open() {

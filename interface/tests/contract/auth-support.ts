@@ -2,7 +2,8 @@
 // codes the service writes to its outbox folder when no SMTP server is configured.
 import { readdir, readFile, stat } from 'node:fs/promises';
 import { join } from 'node:path';
-import type { FetchFn } from '$lib/core/api';
+import { authApi, type FetchFn } from '$lib/core/api';
+import type { RunningService } from './harness';
 
 /** A fetch that keeps the service's cookies between calls, as one browser would. */
 export function cookieJarFetch(): FetchFn {
@@ -54,4 +55,29 @@ export async function invitationLink(dataDir: string, email: string): Promise<st
 		}
 	}
 	throw new Error(`no hay invitación para ${email} en ${dataDir}/outbox`);
+}
+
+export const TEST_PASSWORD = 'Clave-Segura9';
+
+/** A new business owner, verified with the mailed code and signed in: their browser. */
+export async function signedUpOwner(
+	service: RunningService,
+	email: string,
+	plan = 'starter'
+): Promise<FetchFn> {
+	const browser = cookieJarFetch();
+	await authApi.register(
+		{
+			first_name: 'Ana',
+			email,
+			phone: '04121234567',
+			password: TEST_PASSWORD,
+			selected_plan: plan,
+			billing_cycle: 'monthly'
+		},
+		browser
+	);
+	await authApi.verifyEmail(email, await codeFromOutbox(service.dataDir, email), browser);
+	await authApi.login(email, TEST_PASSWORD, browser);
+	return browser;
 }

@@ -132,3 +132,23 @@ export async function startService(options: ServiceOptions = {}): Promise<Runnin
 	}
 	return { url: `http://127.0.0.1:${port}`, database, dataDir, output, stop };
 }
+
+export interface FakeRates {
+	url: string;
+	stop: () => void;
+}
+
+/** scripts/fake-rates on a free loopback port, standing in for the public rate service. */
+export function startFakeRates(oficial = '36.5'): Promise<FakeRates> {
+	const child = spawn(process.execPath, [resolve('../scripts/fake-rates'), '0'], {
+		stdio: ['ignore', 'pipe', 'inherit'],
+		env: { ...process.env, NEGOVA_FAKE_OFICIAL: oficial }
+	});
+	return new Promise((done, fail) => {
+		child.once('exit', (code) => fail(new Error(`fake-rates terminó (${code})`)));
+		child.stdout.on('data', (chunk: Buffer) => {
+			const url = /escuchando en (http:\/\/\S+)/.exec(chunk.toString())?.[1];
+			if (url) done({ url, stop: () => child.kill('SIGTERM') });
+		});
+	});
+}

@@ -9,9 +9,8 @@ import {
 } from '$lib/core/api';
 import type { OrganizationMember, OrganizationView } from '$lib/core/api/types/organization';
 import { databaseKinds, startService, type RunningService } from './harness';
-import { codeFromOutbox, cookieJarFetch, invitationLink } from './auth-support';
+import { cookieJarFetch, invitationLink, signedUpOwner, TEST_PASSWORD } from './auth-support';
 
-const PASSWORD = 'Clave-Segura9';
 const PNG = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3]);
 
 const statusOf = (call: Promise<unknown>) =>
@@ -42,23 +41,8 @@ const memberOf = async (who: Person, userId: string): Promise<OrganizationMember
 describe.each(databaseKinds())('organization and team on %s', (database) => {
 	let service: RunningService;
 
-	const signUp = async (email: string, plan = 'starter'): Promise<Person> => {
-		const browser = cookieJarFetch();
-		await authApi.register(
-			{
-				first_name: 'Ana',
-				email,
-				phone: '04121234567',
-				password: PASSWORD,
-				selected_plan: plan,
-				billing_cycle: 'monthly'
-			},
-			browser
-		);
-		await authApi.verifyEmail(email, await codeFromOutbox(service.dataDir, email), browser);
-		await authApi.login(email, PASSWORD, browser);
-		return signedIn(browser);
-	};
+	const signUp = async (email: string, plan = 'starter'): Promise<Person> =>
+		signedIn(await signedUpOwner(service, email, plan));
 
 	const registerInvited = (email: string, token: string, browser: FetchFn) =>
 		authApi.register(
@@ -66,7 +50,7 @@ describe.each(databaseKinds())('organization and team on %s', (database) => {
 				first_name: 'Invitada',
 				email,
 				phone: '04141234567',
-				password: PASSWORD,
+				password: TEST_PASSWORD,
 				selected_plan: '',
 				billing_cycle: 'monthly',
 				invitation_token: token
