@@ -20,7 +20,6 @@ const waiter: Account = { nombre: 'Mateo', email: 'mateo@example.com', clave: 'M
 const PNG_1X1 =
 	'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==';
 
-/** The path of the invitation link mailed to `email` (the outbox holds one file per message). */
 const card = (page: Page, email: string) =>
 	page.getByTestId('member-card').and(page.locator(`[data-email="${email}"]`));
 

@@ -33,12 +33,25 @@ async function filesUnder(folder: string): Promise<string[]> {
 	return nested.flat();
 }
 
+/** An outbox message as a mail reader shows it: the quoted-printable body decoded. */
+async function outboxMessage(file: string): Promise<string> {
+	const raw = (await readFile(file, 'latin1')).replace(/=\r?\n/g, '');
+	const bytes = raw
+		.split(/(=[0-9A-F]{2})/)
+		.flatMap((piece) =>
+			/^=[0-9A-F]{2}$/.test(piece)
+				? [parseInt(piece.slice(1), 16)]
+				: [...piece].map((c) => c.charCodeAt(0))
+		);
+	return new TextDecoder().decode(Uint8Array.from(bytes));
+}
+
 /** The 6-digit code of the newest outbox message addressed to `email`. */
 export async function codeFromOutbox(dataDir: string, email: string): Promise<string> {
 	const files = await filesUnder(join(dataDir, 'outbox'));
 	const dated = await Promise.all(files.map(async (f) => ({ f, t: (await stat(f)).mtimeMs })));
 	for (const { f } of dated.sort((a, b) => b.t - a.t)) {
-		const text = await readFile(f, 'utf8');
+		const text = await outboxMessage(f);
 		const code = text.includes(email) ? /\b(\d{6})\b/.exec(text) : null;
 		if (code?.[1]) return code[1];
 	}
@@ -50,7 +63,7 @@ export async function invitationLink(dataDir: string, email: string): Promise<st
 	const files = await filesUnder(join(dataDir, 'outbox'));
 	const dated = await Promise.all(files.map(async (f) => ({ f, t: (await stat(f)).mtimeMs })));
 	for (const { f } of dated.sort((a, b) => b.t - a.t)) {
-		for (const [link] of (await readFile(f, 'utf8')).matchAll(/\/auth\/register\?\S+/g)) {
+		for (const [link] of (await outboxMessage(f)).matchAll(/\/auth\/register\?\S+/g)) {
 			if (new URLSearchParams(link.split('?')[1]).get('email') === email) return link;
 		}
 	}
