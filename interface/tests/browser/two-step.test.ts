@@ -47,8 +47,10 @@ describe('two-step verification in Chromium', () => {
 		await expect.poll(() => page.getByTestId('totp-state').textContent()).toBe('Activada');
 
 		await page.getByLabel('Configuración y Perfil (Home general)').check();
-		await page.getByLabel('Activar Modo Empleado').check();
+		// The box follows the service's answer, not the click.
+		await page.getByLabel('Activar Modo Empleado').click();
 		await toast(page, 'Modo Empleado activado.');
+		await expect.poll(() => page.getByLabel('Activar Modo Empleado').isChecked()).toBe(true);
 
 		// Weakening it while it is on asks for the code; leaving the prompt changes nothing.
 		await page.getByLabel('Configuración y Perfil (Home general)').click();
