@@ -4,6 +4,7 @@
 #include "common/validation.hpp"
 #include "db/test_store.hpp"
 #include "http/errors.hpp"
+#include "http/testing/status_of.hpp"
 #include "modules/auth/auth_testing.hpp"
 
 #include <boost/json/parse.hpp>
@@ -19,18 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace json = boost::json;
+using http::testing::status_of;
 using auth::testing::RecordingMailer;
-
-int status_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const http::ApiError& e) {
-        return http::error_info(e.errc).status;
-    } catch (const common::ValidationError&) {
-        return 422;
-    }
-    return 200;
-}
 
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "datos";
 const std::string kJpeg = "\xFF\xD8\xFF\xE0jfif";

@@ -3,28 +3,17 @@
 #include "common/validation.hpp"
 #include "db/test_store.hpp"
 #include "http/errors.hpp"
+#include "http/testing/status_of.hpp"
 
 #include <boost/json/parse.hpp>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace negova::modules::support {
 namespace {
 
 namespace json = boost::json;
-
-int status_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const http::ApiError& e) {
-        return http::error_info(e.errc).status;
-    } catch (const common::ValidationError&) {
-        return 422;
-    }
-    return 200;
-}
+using http::testing::status_of;
 
 const json::value kReport = json::parse(R"({"ruta":"/ventas/nueva?x=1","error_message":"Error 500",
     "error_details":{"source":"toast","network":{"online":true}},"user_notes":"",

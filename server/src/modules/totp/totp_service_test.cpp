@@ -2,6 +2,7 @@
 
 #include "db/test_store.hpp"
 #include "http/errors.hpp"
+#include "http/testing/status_of.hpp"
 #include "modules/auth/auth_testing.hpp"
 #include "modules/totp/totp_code.hpp"
 
@@ -14,15 +15,7 @@ namespace negova::modules::totp {
 namespace {
 
 namespace json = boost::json;
-
-int status_of(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const http::ApiError& e) {
-        return http::error_info(e.errc).status;
-    }
-    return 200;
-}
+using http::testing::status_of;
 
 class TotpServiceTest : public db::testing::StoreTest {
 protected:
