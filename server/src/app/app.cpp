@@ -84,9 +84,11 @@ App::App(const Settings& settings, http::ServerOptions server)
     log::set_level(settings.log_level);
     register_all_routes(router_, context_);
     dispatcher_.emplace(router_, http::Cors(settings.cors_origins), static_files(settings),
-                        http::AccessPolicy{&*sessions_, trusted_origins(settings)});
+                        http::AccessPolicy{&*sessions_, trusted_origins(settings), db::one_read(*db_)});
     server.host = settings.host;
     server.port = settings.port;
+    // SQLite reads take microseconds in this process; a PostgreSQL read may wait on the network.
+    server.quick_routes_inline = db_->kind() == db::Kind::sqlite;
     try {
         server_.emplace(std::move(server), *dispatcher_);
     } catch (...) {

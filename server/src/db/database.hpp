@@ -107,6 +107,11 @@ public:
     }
 };
 
+/// Runs its argument inside one read transaction of `db`, which the reads it makes join.
+inline std::function<void(const std::function<void()>&)> one_read(Database& db) {
+    return [&db](const std::function<void()>& work) { db.read([&](Tx&) { work(); }); };
+}
+
 struct Options {
     /// PostgreSQL: most connections held at once. SQLite: reader connections (one writer besides).
     int pool_size = 8;

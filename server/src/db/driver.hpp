@@ -38,6 +38,12 @@ std::unique_ptr<Driver> open_driver(const std::string& url, const std::filesyste
 /// so both databases behave as PostgreSQL does.
 void run_transaction(Connection& connection, Kind kind, std::string_view begin, const std::function<void(Tx&)>& work);
 
+/// A driver's read(): runs `work` in the read transaction this thread already has open on
+/// `owner`, else in the one `open` starts. Reads nested inside `work` then join it: one
+/// snapshot and one transaction instead of one each.
+void read_joined(const Database& owner, const std::function<void(Tx&)>& work,
+                 const std::function<void(const std::function<void(Tx&)>&)>& open);
+
 /// Runs `attempt` again, after a short jittered pause, while it throws a retryable DbError;
 /// gives up after a bounded number of attempts. Refuses a write started inside another write
 /// on the same thread, which would wait for itself on SQLite.

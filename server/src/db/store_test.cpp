@@ -165,6 +165,18 @@ TEST_P(StoreBehaviour, AnErrorCaughtInsideTheCallbackStillCancelsTheTransaction)
     EXPECT_EQ(count("notas"), 0);
 }
 
+TEST_P(StoreBehaviour, AReadStartedInsideAReadJoinsItsSnapshot) {
+    db->read([&](Tx& outer) {
+        EXPECT_EQ(outer.query("SELECT COUNT(*) FROM notas").rows.at(0).integer(0), 0);
+        db->write([](Tx& tx) { tx.execute("INSERT INTO notas (id, texto) VALUES (1, 'a')"); });
+        db->read([&](Tx& inner) {
+            EXPECT_EQ(&inner, &outer);
+            EXPECT_EQ(inner.query("SELECT COUNT(*) FROM notas").rows.at(0).integer(0), 0);
+        });
+    });
+    EXPECT_EQ(count("notas"), 1);
+}
+
 TEST_P(StoreBehaviour, OneOpenCashSessionPerWarehouseNeedsCoalesceForTheOrganizationWide) {
     db->write([](Tx& tx) {
         tx.execute("CREATE TABLE cajas (_id TEXT PRIMARY KEY, org_id TEXT NOT NULL, warehouse_id TEXT, closed_at TEXT)");

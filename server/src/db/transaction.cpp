@@ -1,5 +1,7 @@
 #include "db/driver.hpp"
 
+#include <utility>
+
 namespace negova::db {
 namespace {
 
@@ -48,7 +50,25 @@ void rollback_quietly(Connection& connection) {
     }
 }
 
+struct OpenRead {
+    const Database* owner = nullptr;
+    Tx* tx = nullptr;
+};
+thread_local OpenRead open_read;
+
 }  // namespace
+
+void read_joined(const Database& owner, const std::function<void(Tx&)>& work,
+                 const std::function<void(const std::function<void(Tx&)>&)>& open) {
+    if (open_read.owner == &owner) return work(*open_read.tx);
+    open([&](Tx& tx) {
+        struct Restore {
+            OpenRead outer;
+            ~Restore() { open_read = outer; }
+        } restore{std::exchange(open_read, OpenRead{&owner, &tx})};
+        work(tx);
+    });
+}
 
 void check_text_value(const std::string& text) {
     // libpq reads text parameters up to the first NUL, so such a value would be stored cut short.

@@ -5,6 +5,7 @@
 #include "http/actor.hpp"
 #include "http/request.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct AccessPolicy {
     /// Origins whose pages may write (the public address, the CORS allow-list); the request's
     /// own Host is trusted besides.
     std::vector<std::string> trusted_origins;
+    /// Runs its argument inside one read of the store, so that a quick() route's session check
+    /// and its handler share one transaction. Empty: each reads on its own.
+    std::function<void(const std::function<void()>&)> quick_read;
 };
 
 /// For the matched route of `request`: fills request.session, then refuses with ApiError

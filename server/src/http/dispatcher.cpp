@@ -55,11 +55,11 @@ Dispatcher::Dispatcher(const Router& router, Cors cors, std::optional<StaticFile
                        AccessPolicy access)
     : router_(router), cors_(std::move(cors)), static_files_(std::move(static_files)), access_(std::move(access)) {}
 
-std::size_t Dispatcher::body_limit(Verb verb, std::string_view path) const {
+Dispatcher::RouteTraits Dispatcher::traits(Verb verb, std::string_view path) const {
     const auto result = router_.match(verb, path);
-    if (const auto* match = std::get_if<RouteMatch>(&result)) return match->route->body_limit;
+    if (const auto* match = std::get_if<RouteMatch>(&result)) return {match->route->body_limit, match->route->quick};
     // Unknown routes are refused after the body is read; keep that read small.
-    return kJsonBodyLimit;
+    return {kJsonBodyLimit, false};
 }
 
 void Dispatcher::assign_request_id(Request& request) {
@@ -118,10 +118,17 @@ Reply Dispatcher::call_api(Request& request) const {
         auto query = decode_query(request.raw_query);
         if (!query) throw ApiError(Errc::bad_request);
         request.query = std::move(*query);
-        authorize(request, access_);
-        if (match.route->body == BodyKind::json) request.json = parse_json_body(request);
-
-        auto reply = match.route->handler(request);
+        Reply reply;
+        const auto answer = [&] {
+            authorize(request, access_);
+            if (match.route->body == BodyKind::json) request.json = parse_json_body(request);
+            reply = match.route->handler(request);
+        };
+        if (match.route->quick && access_.quick_read) {
+            access_.quick_read(answer);
+        } else {
+            answer();
+        }
         reply.omit_body = reply.omit_body || request.verb == Verb::head;
         return reply;
     } catch (const ApiError& e) {

@@ -21,8 +21,12 @@ public:
     Dispatcher(const Router& router, Cors cors, std::optional<StaticFiles> static_files,
                AccessPolicy access = {});
 
-    /// The largest body accepted for this verb and path (checked before the body is read).
-    std::size_t body_limit(Verb verb, std::string_view path) const;
+    struct RouteTraits {
+        std::size_t body_limit;  // checked before the body is read
+        bool quick;
+    };
+    /// What the server needs to know of a route once the header names it.
+    RouteTraits traits(Verb verb, std::string_view path) const;
 
     /// Answers a complete request. Never throws.
     Reply handle(Request& request) const;

@@ -31,7 +31,17 @@ struct Route {
     Handler handler;
     BodyKind body = BodyKind::json;
     std::size_t body_limit = kJsonBodyLimit;
+    /// A few indexed reads and nothing that waits: see quick().
+    bool quick = false;
 };
+
+/// Marks a route that every navigation calls and whose work is a few indexed reads. Where the
+/// store is in-process the server answers it on the I/O thread, sparing the hand-over to the
+/// worker pool and back; anything slower must stay an ordinary route.
+inline Route quick(Route route) {
+    route.quick = true;
+    return route;
+}
 
 struct RouteMatch {
     const Route* route;

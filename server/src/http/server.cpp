@@ -42,6 +42,13 @@ namespace {
 
 std::size_t cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
+// Half the cores move bytes and answer quick routes; the workers, one per core, run the rest.
+// More I/O threads mostly contend with each other for the connections' locks and with the
+// workers (and, on the shop's own computer, the desktop and the browser) for the same cores.
+std::size_t io_threads(const ServerOptions& options) {
+    return options.io_threads ? options.io_threads : std::max<std::size_t>(1, cores() / 2);
+}
+
 std::string access_line(std::string_view method, std::string_view target, int status, Clock::time_point start,
                         std::size_t bytes, std::string_view request_id) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -58,8 +65,9 @@ std::string access_line(std::string_view method, std::string_view target, int st
 class Session;
 
 // The server's shared state. Acceptor, signals and the grace timer live on `strand_`.
-// Handlers run on `workers_`, never on the I/O threads: a slow database call then delays
+// Handlers run on `workers_`, not on the I/O threads: a slow database call then delays
 // only its own request, while reads, writes and time-outs of other connections go on.
+// The exception is a quick() route when `quick_routes_inline` is set (an in-process store).
 class Server::Impl {
 public:
     Impl(ServerOptions options, const Dispatcher& dispatcher);
@@ -89,6 +97,9 @@ public:
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket socket, Server::Impl& server) : stream_(std::move(socket)), server_(server) {
+        beast::error_code ec;
+        const auto peer = stream_.socket().remote_endpoint(ec);
+        if (!ec) remote_address_ = peer.address().to_string();
         server_.add(this);
     }
     ~Session() { server_.remove(this); }
@@ -139,9 +150,7 @@ private:
         request_.method = std::string(head.method_string());
         request_.verb = verb_from_name(request_.method);
         request_.target = std::string(head.target());
-        beast::error_code peer_ec;
-        const auto peer = stream_.socket().remote_endpoint(peer_ec);
-        if (!peer_ec) request_.remote_address = peer.address().to_string();
+        request_.remote_address = remote_address_;
         for (const auto& field : head) {
             auto& value = request_.headers[std::string(field.name_string())];
             if (!value.empty()) value += ", ";
@@ -152,11 +161,12 @@ private:
         request_.path = std::string(target->path);
         request_.raw_query = std::string(target->query);
 
-        const auto limit = server_.dispatcher_.body_limit(request_.verb, request_.path);
-        if (head.has_content_length() && parser_->content_length().value_or(0) > limit) {
+        const auto traits = server_.dispatcher_.traits(request_.verb, request_.path);
+        inline_ = traits.quick && server_.options_.quick_routes_inline;
+        if (head.has_content_length() && parser_->content_length().value_or(0) > traits.body_limit) {
             return reject(Errc::payload_too_large);
         }
-        parser_->body_limit(limit);
+        parser_->body_limit(traits.body_limit);
         if (parser_->is_done()) return on_body({});
 
         stream_.expires_after(server_.options_.body_timeout);
@@ -188,6 +198,7 @@ private:
         request_.body = std::move(parser_->get().body());
         parser_.reset();
         state_ = State::handling;
+        if (inline_) return write(server_.dispatcher_.handle(request_));
         asio::post(server_.workers_, [self = shared_from_this()] {
             auto reply = self->server_.dispatcher_.handle(self->request_);
             asio::post(self->stream_.get_executor(),
@@ -222,8 +233,10 @@ private:
     }
 
     void on_write(beast::error_code ec, int status, std::size_t bytes) {
-        log::info(access_line(request_.method, server_.dispatcher_.loggable(request_), status, started_, bytes,
-                              request_.request_id));
+        if (log::enabled(log::Level::info)) {
+            log::info(access_line(request_.method, server_.dispatcher_.loggable(request_), status, started_, bytes,
+                                  request_.request_id));
+        }
         if (ec) return stream_.close();
         if (!keep_alive_) return linger();
         read_header();
@@ -247,11 +260,13 @@ private:
 
     beast::tcp_stream stream_;
     Server::Impl& server_;
+    std::string remote_address_;
     beast::flat_buffer buffer_;
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
     Request request_;
     State state_ = State::reading;
     bool keep_alive_ = false;
+    bool inline_ = false;
     Clock::time_point started_ = Clock::now();
     std::array<char, 4096> drain_{};
 };
@@ -259,7 +274,7 @@ private:
 Server::Impl::Impl(ServerOptions options, const Dispatcher& dispatcher)
     : options_(std::move(options)),
       dispatcher_(dispatcher),
-      ioc_(static_cast<int>(options_.io_threads ? options_.io_threads : cores())),
+      ioc_(static_cast<int>(io_threads(options_))),
       strand_(asio::make_strand(ioc_)),
       work_(ioc_.get_executor()),
       workers_(options_.workers ? options_.workers : std::max<std::size_t>(2, cores())),
@@ -292,7 +307,7 @@ void Server::Impl::run() {
         }
         accept();
     });
-    const std::size_t threads = options_.io_threads ? options_.io_threads : cores();
+    const std::size_t threads = io_threads(options_);
     std::vector<std::thread> extra;
     for (std::size_t i = 1; i < threads; ++i) extra.emplace_back([this] { ioc_.run(); });
     ioc_.run();

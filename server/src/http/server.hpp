@@ -15,7 +15,7 @@ namespace negova::http {
 struct ServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 8080;  // 0 picks a free port
-    std::size_t io_threads = 0;  // 0: one per core
+    std::size_t io_threads = 0;  // 0: one per two cores, at least one
     std::size_t workers = 0;     // 0: one per core, at least two
     std::size_t header_limit = 16 * 1024;
     std::chrono::milliseconds header_timeout{15000};  // also the idle time of a kept-alive connection
@@ -23,6 +23,7 @@ struct ServerOptions {
     std::chrono::milliseconds write_timeout{30000};
     std::chrono::milliseconds shutdown_grace{10000};  // in-flight work gets this long after stop()
     bool handle_signals = false;                      // SIGINT and SIGTERM call stop()
+    bool quick_routes_inline = false;                 // answer quick() routes on the I/O thread
 };
 
 class Server {

@@ -7,6 +7,7 @@
 #include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -36,6 +37,14 @@ protected:
              }},
             {Verb::post, "/subir", "public", [](const Request& r) { return ok(json::value(r.body.size())); },
              BodyKind::raw, 3 * 1024 * 1024},
+            {Verb::get, "/espera", "public", [this](const Request&) {
+                 std::unique_lock lock(gate_mutex);
+                 ++waiting;
+                 gate_changed.notify_all();
+                 gate_changed.wait_for(lock, 5s, [this] { return released; });
+                 return ok(json::value("liberado"));
+             }},
+            quick({Verb::get, "/rapido", "public", [](const Request&) { return ok(json::value("al instante")); }}),
         });
         const auto root = std::filesystem::temp_directory_path() / ("negova-srv-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "build");
@@ -51,6 +60,22 @@ protected:
     }
 
     std::uint16_t port() { return server->port(); }
+
+    // Holds /espera's handlers until release().
+    void release() {
+        std::lock_guard lock(gate_mutex);
+        released = true;
+        gate_changed.notify_all();
+    }
+    bool wait_for_waiting(int count) {
+        std::unique_lock lock(gate_mutex);
+        return gate_changed.wait_for(lock, 5s, [&] { return waiting >= count; });
+    }
+
+    std::mutex gate_mutex;
+    std::condition_variable gate_changed;
+    int waiting = 0;
+    bool released = false;
 
     Router router;
     std::filesystem::path static_root;
@@ -210,6 +235,30 @@ TEST_F(ServerTest, AccessLogShowsTheRequestButNoSecret) {
     EXPECT_NE(log.find("POST /api/v1/eco 200 "), std::string::npos) << log;
     EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
     EXPECT_EQ(log.find("Bearer"), std::string::npos) << log;
+}
+
+// Both workers held by ordinary handlers: a quick route is still answered, on an I/O thread,
+// and the ordinary ones have not taken the I/O threads.
+TEST_F(ServerTest, AnswersQuickRoutesWhileEveryWorkerIsBusy) {
+    auto options = testing::TestServer::quick_options();
+    options.quick_routes_inline = true;
+    testing::TestServer inline_server(*dispatcher, options);
+    Connection first(inline_server.port()), second(inline_server.port());
+    first.send(request_bytes("GET", "/api/v1/espera"));
+    second.send(request_bytes("GET", "/api/v1/espera"));
+    ASSERT_TRUE(wait_for_waiting(options.workers));
+
+    Connection quick_one(inline_server.port(), 2s);
+    quick_one.send(request_bytes("GET", "/api/v1/rapido"));
+    const auto answer = quick_one.read();
+    release();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(json::parse(answer->body).at("data"), "al instante");
+    for (auto* c : {&first, &second}) {
+        const auto held = c->read();
+        ASSERT_TRUE(held);
+        EXPECT_EQ(json::parse(held->body).at("data"), "liberado");
+    }
 }
 
 TEST_F(ServerTest, StopFinishesTheRequestInFlightThenRefusesNewOnes) {

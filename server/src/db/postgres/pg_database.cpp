@@ -92,8 +92,10 @@ void PgDatabase::transaction(std::string_view begin, const std::function<void(Tx
 }
 
 void PgDatabase::read(const std::function<void(Tx&)>& work) {
-    WorkGate::Pass pass(gate_);
-    transaction(kBeginRead, work);
+    read_joined(*this, work, [this](const std::function<void(Tx&)>& joined) {
+        WorkGate::Pass pass(gate_);
+        transaction(kBeginRead, joined);
+    });
 }
 
 void PgDatabase::write(const std::function<void(Tx&)>& work) {

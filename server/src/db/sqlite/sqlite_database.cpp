@@ -5,8 +5,24 @@
 
 namespace negova::db {
 
+namespace {
+
+// Every connection is used by one thread at a time (NOMUTEX), so SQLite's global memory
+// statistics, which take a process-wide mutex on every allocation, only cost. Setting it
+// must come before SQLite initialises; a later call is refused and changes nothing.
+void configure_library_once() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
+}  // namespace
+
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& data_dir, const Options& options)
     : file_(data_dir / "negova.db"), options_(options) {
+    configure_library_once();
     std::error_code error;
     std::filesystem::create_directories(data_dir, error);
     if (error) throw std::runtime_error("no se pudo crear la carpeta de datos " + data_dir.string() + ": " + error.message());
@@ -47,15 +63,17 @@ void SqliteDatabase::give_back(std::unique_ptr<SqliteConnection> reader) {
 }
 
 void SqliteDatabase::read(const std::function<void(Tx&)>& work) {
-    WorkGate::Pass pass(gate_);
-    auto reader = take_reader();
-    try {
-        run_transaction(*reader, Kind::sqlite, "BEGIN", work);
-    } catch (...) {
+    read_joined(*this, work, [this](const std::function<void(Tx&)>& joined) {
+        WorkGate::Pass pass(gate_);
+        auto reader = take_reader();
+        try {
+            run_transaction(*reader, Kind::sqlite, "BEGIN", joined);
+        } catch (...) {
+            give_back(std::move(reader));
+            throw;
+        }
         give_back(std::move(reader));
-        throw;
-    }
-    give_back(std::move(reader));
+    });
 }
 
 void SqliteDatabase::write(const std::function<void(Tx&)>& work) {

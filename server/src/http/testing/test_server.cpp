@@ -9,7 +9,8 @@ ServerOptions TestServer::quick_options() {
     o.io_threads = 2;
     o.workers = 2;
     o.header_timeout = std::chrono::milliseconds(400);
-    o.body_timeout = std::chrono::milliseconds(400);
+    // Long enough for a 2 MB upload from a sanitized client on a loaded machine.
+    o.body_timeout = std::chrono::seconds(2);
     o.shutdown_grace = std::chrono::seconds(5);
     return o;
 }

@@ -34,8 +34,11 @@ protected:
                     [](const http::Request& r) { return http::ok(json::object{{"by", r.actor().user_id}}); }});
         resolver.emplace(*db);
         dispatcher.emplace(router, http::Cors({"negova://app"}), std::nullopt,
-                           http::AccessPolicy{&*resolver, {"negova://app"}});
-        server.emplace(*dispatcher);
+                           http::AccessPolicy{&*resolver, {"negova://app"}, db::one_read(*db)});
+        // As the service runs /auth/me on SQLite: on the I/O thread, in one read.
+        auto options = http::testing::TestServer::quick_options();
+        options.quick_routes_inline = true;
+        server.emplace(*dispatcher, options);
     }
     void TearDown() override {
         if (server) server->stop();

@@ -172,7 +172,7 @@ void register_routes(http::Router& router, Context& ctx) {
         {Verb::post, "/auth/resend-verification", pub, bind(resend_verification)},
         {Verb::post, "/auth/login", pub, bind(login)},
         {Verb::post, "/auth/logout", session, bind(logout)},
-        {Verb::get, "/auth/me", session, bind(me)},
+        http::quick({Verb::get, "/auth/me", session, bind(me)}),
         {Verb::get, "/auth/pwa-ack-version", session, bind(pwa_ack_version_state)},
         {Verb::post, "/auth/pwa-ack-version", session, bind(pwa_ack_version)},
         {Verb::post, "/auth/forgot-password", pub, bind(forgot_password)},

@@ -25,7 +25,8 @@ http::Reply estado(const http::Request& request, Context& ctx) {
 
 void register_routes(http::Router& router, Context& ctx) {
     router.add_all(http::kApiRoot, {
-        {http::Verb::get, "/health", std::string(http::kPublic), [&ctx](const http::Request& r) { return estado(r, ctx); }},
+        http::quick({http::Verb::get, "/health", std::string(http::kPublic),
+                     [&ctx](const http::Request& r) { return estado(r, ctx); }}),
     });
 }
 
