@@ -18,7 +18,8 @@ struct AccessPolicy {
     /// own Host is trusted besides.
     std::vector<std::string> trusted_origins;
     /// Runs its argument inside one read of the store, so that a quick() route's session check
-    /// and its handler share one transaction. Empty: each reads on its own.
+    /// and its handler share one transaction (routes that need a session only). Empty: each
+    /// reads on its own.
     std::function<void(const std::function<void()>&)> quick_read;
 };
 

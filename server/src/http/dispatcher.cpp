@@ -124,7 +124,8 @@ Reply Dispatcher::call_api(Request& request) const {
             if (match.route->body == BodyKind::json) request.json = parse_json_body(request);
             reply = match.route->handler(request);
         };
-        if (match.route->quick && access_.quick_read) {
+        // A public route has no session check to share its read with.
+        if (match.route->quick && match.route->permission != kPublic && access_.quick_read) {
             access_.quick_read(answer);
         } else {
             answer();

@@ -16,7 +16,8 @@ json::value get_health(db::Database& db, int& status) {
     Context ctx{db, "9.9.9"};
     http::Router router;
     register_routes(router, ctx);
-    http::Dispatcher dispatcher(router, http::Cors({}), std::nullopt);
+    // As the service builds it: quick routes may read inside one transaction.
+    http::Dispatcher dispatcher(router, http::Cors({}), std::nullopt, http::AccessPolicy{.quick_read = db::one_read(db)});
     http::Request request;
     request.verb = http::Verb::get;
     request.target = request.path = "/api/v1/health";
