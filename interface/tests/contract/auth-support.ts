@@ -1,9 +1,17 @@
-// What the sign-in contract tests share: a cookie jar standing in for the browser, and the
-// codes the service writes to its outbox folder when no SMTP server is configured.
+// What the contract tests share: a cookie jar standing in for the browser, the codes the
+// service writes to its outbox folder when no SMTP server is configured, signed-up owners,
+// and the HTTP status a client call ended with.
 import { readdir, readFile, stat } from 'node:fs/promises';
 import { join } from 'node:path';
-import { authApi, type FetchFn } from '$lib/core/api';
+import { ApiError, authApi, type FetchFn } from '$lib/core/api';
 import type { RunningService } from './harness';
+
+/** 200 when the call succeeded, else the status of its ApiError (-1 for any other failure). */
+export const statusOf = (call: Promise<unknown>) =>
+	call.then(
+		() => 200,
+		(e: unknown) => (e instanceof ApiError ? e.status : -1)
+	);
 
 /** A fetch that keeps the service's cookies between calls, as one browser would. */
 export function cookieJarFetch(): FetchFn {

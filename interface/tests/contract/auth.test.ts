@@ -1,16 +1,14 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { ApiError, api, authApi, setApiBase, type FetchFn } from '$lib/core/api';
 import { databaseKinds, startService, type RunningService } from './harness';
-import { codeFromOutbox, cookieJarFetch } from './auth-support';
+import {
+	codeFromOutbox,
+	cookieJarFetch,
+	statusOf,
+	TEST_PASSWORD as PASSWORD
+} from './auth-support';
 
 const NOT_SERVED = 'el servicio aún no sirve /auth (módulo de acceso en construcción)';
-const PASSWORD = 'Clave-Segura9';
-
-const statusOf = (call: Promise<unknown>) =>
-	call.then(
-		() => 200,
-		(e: unknown) => (e instanceof ApiError ? e.status : -1)
-	);
 
 describe.each(databaseKinds())('sign-up and sign-in on %s', (database) => {
 	let service: RunningService;

@@ -9,15 +9,15 @@ import {
 } from '$lib/core/api';
 import type { OrganizationMember, OrganizationView } from '$lib/core/api/types/organization';
 import { databaseKinds, startService, type RunningService } from './harness';
-import { cookieJarFetch, invitationLink, signedUpOwner, TEST_PASSWORD } from './auth-support';
+import {
+	cookieJarFetch,
+	invitationLink,
+	signedUpOwner,
+	statusOf,
+	TEST_PASSWORD
+} from './auth-support';
 
 const PNG = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3]);
-
-const statusOf = (call: Promise<unknown>) =>
-	call.then(
-		() => 200,
-		(e: unknown) => (e instanceof ApiError ? e.status : -1)
-	);
 
 const invitationToken = async (dataDir: string, email: string) =>
 	new URLSearchParams((await invitationLink(dataDir, email)).split('?')[1]).get('token') ?? '';

@@ -1,16 +1,8 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ApiError, authApi, setApiBase, supportApi } from '$lib/core/api';
+import { ApiError, setApiBase, supportApi } from '$lib/core/api';
 import type { ErrorReportBody } from '$lib/core/api/types/support';
 import { databaseKinds, startService, type RunningService } from './harness';
-import { codeFromOutbox, cookieJarFetch } from './auth-support';
-
-const PASSWORD = 'Clave-Segura9';
-
-const statusOf = (call: Promise<unknown>) =>
-	call.then(
-		() => 200,
-		(e: unknown) => (e instanceof ApiError ? e.status : -1)
-	);
+import { cookieJarFetch, signedUpOwner, statusOf } from './auth-support';
 
 const report = (notes = ''): ErrorReportBody => ({
 	ruta: '/ventas/nueva?warehouse_id=1',
@@ -44,21 +36,7 @@ describe.each(databaseKinds())('error reports on %s', (database) => {
 	it('a signed-in person reports, within limits of size and pace', async () => {
 		expect(await statusOf(supportApi.reportError(report(), cookieJarFetch()))).toBe(401);
 
-		const browser = cookieJarFetch();
-		const email = 'reporta@example.com';
-		await authApi.register(
-			{
-				first_name: 'Rita',
-				email,
-				phone: '04121234567',
-				password: PASSWORD,
-				selected_plan: 'starter',
-				billing_cycle: 'monthly'
-			},
-			browser
-		);
-		await authApi.verifyEmail(email, await codeFromOutbox(service.dataDir, email), browser);
-		await authApi.login(email, PASSWORD, browser);
+		const browser = await signedUpOwner(service, 'reporta@example.com');
 
 		const answer = await supportApi.reportError(report('Pasó al cobrar'), browser);
 		expect(answer.success).toBe(true);

@@ -1,8 +1,8 @@
 // The published rate record against a stand-in of the public rate service: the daily fetch,
 // the once-a-day manual refresh, a failing upstream, and the record in force on a date.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { api, ApiError, setApiBase, tasaApi, type FetchFn } from '$lib/core/api';
-import { signedUpOwner } from './auth-support';
+import { api, setApiBase, tasaApi, type FetchFn } from '$lib/core/api';
+import { signedUpOwner, statusOf } from './auth-support';
 import {
 	databaseKinds,
 	startFakeRates,
@@ -19,12 +19,6 @@ type TasaRecord = Record<'oficial' | 'paralelo' | 'euro', Rate | undefined>;
 
 const record = async (browser: FetchFn) => (await tasaApi.get(browser)).data as TasaRecord;
 const refresh = (browser: FetchFn) => api.get<TasaRecord>('/tasa/?refresh=true', browser);
-const statusOf = (call: Promise<unknown>) =>
-	call.then(
-		() => 200,
-		(e: unknown) => (e instanceof ApiError ? e.status : -1)
-	);
-
 /** The weekday `back` weekdays before today (UTC), as the stand-in dates its series. */
 function weekdayBefore(back: number): string {
 	let d = new Date();
