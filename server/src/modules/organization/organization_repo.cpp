@@ -85,17 +85,13 @@ void set_assignment(db::Tx& tx, std::string_view org_id, std::string_view user_i
          std::string(at)});
 }
 
-void set_mesero_puede_cobrar(db::Tx& tx, std::string_view org_id, std::string_view user_id, bool value,
-                             std::string_view at) {
-    tx.execute("UPDATE memberships SET mesero_puede_cobrar = $3, updated_at = $4 WHERE org_id = $1 AND user_id = $2",
-               {std::string(org_id), std::string(user_id), std::int64_t{value}, std::string(at)});
-}
-
-void set_cocina_puede_gestionar_stock(db::Tx& tx, std::string_view org_id, std::string_view user_id, bool value,
-                                      std::string_view at) {
-    tx.execute(
-        "UPDATE memberships SET cocina_puede_gestionar_stock = $3, updated_at = $4 WHERE org_id = $1 AND user_id = $2",
-        {std::string(org_id), std::string(user_id), std::int64_t{value}, std::string(at)});
+void set_role_right(db::Tx& tx, std::string_view org_id, std::string_view user_id, RoleRight right, bool value,
+                    std::string_view at) {
+    const std::string_view sql =
+        right == RoleRight::mesero_puede_cobrar
+            ? "UPDATE memberships SET mesero_puede_cobrar = $3, updated_at = $4 WHERE org_id = $1 AND user_id = $2"
+            : "UPDATE memberships SET cocina_puede_gestionar_stock = $3, updated_at = $4 WHERE org_id = $1 AND user_id = $2";
+    tx.execute(sql, {std::string(org_id), std::string(user_id), std::int64_t{value}, std::string(at)});
 }
 
 void delete_member(db::Tx& tx, std::string_view org_id, std::string_view user_id) {

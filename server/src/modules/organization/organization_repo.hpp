@@ -47,10 +47,10 @@ std::int64_t member_count(db::Tx& tx, std::string_view org_id);
 void set_role(db::Tx& tx, std::string_view org_id, std::string_view user_id, std::string_view role, std::string_view at);
 void set_assignment(db::Tx& tx, std::string_view org_id, std::string_view user_id, std::string_view warehouse_id,
                     std::string_view local_id, std::string_view estacion_id, std::string_view at);
-void set_mesero_puede_cobrar(db::Tx& tx, std::string_view org_id, std::string_view user_id, bool value,
-                             std::string_view at);
-void set_cocina_puede_gestionar_stock(db::Tx& tx, std::string_view org_id, std::string_view user_id, bool value,
-                                      std::string_view at);
+/// The switches one restaurant role carries, each its own column of the membership.
+enum class RoleRight { mesero_puede_cobrar, cocina_puede_gestionar_stock };
+void set_role_right(db::Tx& tx, std::string_view org_id, std::string_view user_id, RoleRight right, bool value,
+                    std::string_view at);
 void delete_member(db::Tx& tx, std::string_view org_id, std::string_view user_id);
 void insert_member(db::Tx& tx, std::string_view org_id, std::string_view user_id, std::string_view role,
                    std::string_view at);

@@ -146,6 +146,27 @@ void check_place(db::Tx& tx, const http::Actor& actor, repo::PlaceKind kind, std
 
 bool is_unique_violation(const db::DbError& e) { return e.code == db::DbError::Code::unique_violation; }
 
+// A waiter's right to charge, a kitchen member's right to manage stock: each only for its role.
+json::object set_role_right(db::Database& db, const http::Actor& actor, std::string_view user_id, repo::RoleRight right,
+                            bool value) {
+    struct Rule {
+        std::string_view role, key, refusal;
+    };
+    const Rule rule = right == repo::RoleRight::mesero_puede_cobrar
+                          ? Rule{"mesero", "mesero_puede_cobrar", "Este permiso solo aplica a miembros con rol Mesero."}
+                          : Rule{"cocina", "cocina_puede_gestionar_stock",
+                                 "Este permiso solo aplica a miembros con rol Cocina (KDS)."};
+    require_manager(actor);
+    return db.write_value([&](db::Tx& tx) {
+        const auto target = acted_on(tx, actor, user_id);
+        if (target.role != rule.role) {
+            throw ApiError(Errc::invalid_input, std::string(rule.refusal), json::object{{"field", "user_id"}});
+        }
+        repo::set_role_right(tx, actor.org_id, target.user_id, right, value, common::now_utc());
+        return json::object{{"user_id", target.user_id}, {rule.key, value}};
+    });
+}
+
 }  // namespace
 
 bool is_offered_role(std::string_view plan, std::string_view role) {
@@ -319,30 +340,12 @@ json::object OrganizationService::assign(const http::Actor& actor, std::string_v
 }
 
 json::object OrganizationService::set_mesero_puede_cobrar(const http::Actor& actor, std::string_view user_id, bool value) {
-    require_manager(actor);
-    return ctx_.db.write_value([&](db::Tx& tx) {
-        const auto target = acted_on(tx, actor, user_id);
-        if (target.role != "mesero") {
-            throw ApiError(Errc::invalid_input, "Este permiso solo aplica a miembros con rol Mesero.",
-                           json::object{{"field", "user_id"}});
-        }
-        repo::set_mesero_puede_cobrar(tx, actor.org_id, target.user_id, value, common::now_utc());
-        return json::object{{"user_id", target.user_id}, {"mesero_puede_cobrar", value}};
-    });
+    return set_role_right(ctx_.db, actor, user_id, repo::RoleRight::mesero_puede_cobrar, value);
 }
 
 json::object OrganizationService::set_cocina_puede_gestionar_stock(const http::Actor& actor, std::string_view user_id,
                                                                    bool value) {
-    require_manager(actor);
-    return ctx_.db.write_value([&](db::Tx& tx) {
-        const auto target = acted_on(tx, actor, user_id);
-        if (target.role != "cocina") {
-            throw ApiError(Errc::invalid_input, "Este permiso solo aplica a miembros con rol Cocina (KDS).",
-                           json::object{{"field", "user_id"}});
-        }
-        repo::set_cocina_puede_gestionar_stock(tx, actor.org_id, target.user_id, value, common::now_utc());
-        return json::object{{"user_id", target.user_id}, {"cocina_puede_gestionar_stock", value}};
-    });
+    return set_role_right(ctx_.db, actor, user_id, repo::RoleRight::cocina_puede_gestionar_stock, value);
 }
 
 }  // namespace negova::modules::organization
