@@ -1,8 +1,8 @@
 #include "modules/support/support_service.hpp"
 
 #include "common/ids.hpp"
-#include "common/validation.hpp"
 #include "http/errors.hpp"
+#include "http/json_io.hpp"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -18,20 +18,16 @@ using http::Errc;
 constexpr std::size_t kMaxRuta = 500;
 constexpr std::size_t kMaxMessage = 2000;
 
-std::string member_text(const json::object& body, std::string_view field, std::size_t max_chars, bool required) {
-    const auto* value = body.if_contains(field);
-    if (!value || value->is_null()) {
-        if (required) throw common::ValidationError(std::string(field), "El campo '" + std::string(field) + "' es obligatorio");
-        return {};
-    }
-    if (!value->is_string()) {
-        throw common::ValidationError(std::string(field), "El campo '" + std::string(field) + "' debe ser un texto");
-    }
-    std::string text(value->get_string());
-    if (text.size() > max_chars) text.resize(max_chars);
-    // A cut in the middle of a character would not be valid text; drop the partial bytes.
-    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
-    if (!text.empty() && (static_cast<unsigned char>(text.back()) & 0x80) != 0) text.pop_back();
+// Cut to at most `max_chars` bytes without leaving half a character behind.
+std::string shortened(std::string text, std::size_t max_chars) {
+    if (text.size() <= max_chars) return text;
+    text.resize(max_chars);
+    std::size_t lead = text.size();
+    while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
+    if (lead == 0) return {};
+    const auto first = static_cast<unsigned char>(text[lead - 1]);
+    const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (text.size() - (lead - 1) < length) text.resize(lead - 1);
     return text;
 }
 
@@ -43,9 +39,9 @@ std::string SupportService::report_error(const http::Actor& actor, const json::v
     if (!body.is_object()) throw ApiError(Errc::invalid_input, "Envía el reporte como un objeto JSON");
     const auto doc = json::serialize(body);
     if (doc.size() > kMaxReportBytes) throw ApiError(Errc::payload_too_large, "El reporte es demasiado grande");
-    const auto& report = body.as_object();
-    const auto ruta = member_text(report, "ruta", kMaxRuta, false);
-    const auto message = member_text(report, "error_message", kMaxMessage, true);
+    const http::JsonReader report(body);
+    const auto ruta = shortened(report.optional_text("ruta").value_or(""), kMaxRuta);
+    const auto message = shortened(report.text("error_message"), kMaxMessage);
     const auto id = common::new_id();
     db_.write([&](db::Tx& tx) {
         const auto at = clock_();

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace negova::modules::support {
 namespace {
 
@@ -40,6 +44,20 @@ TEST_P(SupportServiceTest, KeepsTheWholeReportWithItsSender) {
     EXPECT_EQ(stored[0].at("org_id"), "o1");
     EXPECT_EQ(stored[0].at("session_id"), "s1");
     EXPECT_EQ(stored[0].at("report"), kReport);
+}
+
+// The short form keeps whole characters: an accent at the end stays, a cut never splits one.
+TEST_P(SupportServiceTest, ShortensTheListedMessageAtACharacterBoundary) {
+    const std::string long_message = std::string(1999, 'a') + "ó";
+    for (const auto& message : {std::string("Falló"), long_message}) {
+        service->report_error(actor, json::object{{"error_message", message}});
+    }
+    const auto stored = service->latest(5);
+    ASSERT_EQ(stored.size(), 2u);
+    std::vector<std::string> listed;
+    for (const auto& r : stored) listed.emplace_back(r.at("error_message").as_string());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "Falló"), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), std::string(1999, 'a')), listed.end());
 }
 
 TEST_P(SupportServiceTest, RefusesBadAndOversizedReports) {
