@@ -24,7 +24,9 @@ function reloadOnce(): void {
 	location.reload();
 }
 
-export const handleError: HandleClientError = ({ error }) => {
+export const handleError: HandleClientError = ({ error, status }) => {
+	// An address no screen answers is no fault of the program; the error page says so.
+	if (status === 404) return { message: 'La página que buscas no existe.' };
 	const message = error instanceof Error ? error.message : String(error);
 	if (NEW_BUILD_SIGNS.some((sign) => message.includes(sign))) {
 		reloadOnce();

@@ -8,11 +8,13 @@ export const ssr = false;
 export const prerender = false;
 
 export const load: LayoutLoad = async ({ url, fetch }) => {
+	const mark = session.mark();
 	const outcome = await loadRoot({
 		url,
 		online: navigator.onLine,
 		readSnapshot: () => session.readSnapshot(),
-		fetchMe: () => loadJson<{ data?: SessionRecord | null }>('/auth/me', fetch)
+		fetchMe: () => loadJson<{ data?: SessionRecord | null }>('/auth/me', fetch),
+		forgetSession: () => session.forgetUnlessChanged(mark)
 	});
 	if ('redirect' in outcome) redirect(302, outcome.redirect);
 	return outcome.data;

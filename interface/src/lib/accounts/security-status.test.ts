@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { totpApi } from '$lib/core/api';
+import { ApiError, totpApi } from '$lib/core/api';
 import type { SecurityStatus } from './employee-mode';
 import { sectionNeedsCode } from './security-status';
 
@@ -10,13 +10,15 @@ const ON: SecurityStatus = {
 };
 const OFF: SecurityStatus = { totp_enabled: true, employee_mode: false };
 
-type Read = SecurityStatus | 'failed';
+type Read = SecurityStatus | 'failed' | 'signed out';
 
 function serviceAnswers(read: Read) {
 	vi.spyOn(totpApi, 'status').mockImplementation(() =>
 		read === 'failed'
 			? Promise.reject(new Error('Failed to fetch'))
-			: Promise.resolve({ success: true, message: '', data: read, meta: {} })
+			: read === 'signed out'
+				? Promise.reject(new ApiError(401, 'No autenticado'))
+				: Promise.resolve({ success: true, message: '', data: read, meta: {} })
 	);
 }
 
@@ -40,5 +42,12 @@ describe('the employee-mode lock of a section', () => {
 			answer = await sectionNeedsCode('home');
 		}
 		expect(answer).toBe(locked);
+	});
+
+	it('nobody signed in is no failed read: it is told, not locked', async () => {
+		serviceAnswers(ON);
+		await sectionNeedsCode('home');
+		serviceAnswers('signed out');
+		await expect(sectionNeedsCode('home')).rejects.toMatchObject({ status: 401 });
 	});
 });

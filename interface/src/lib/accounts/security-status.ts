@@ -1,4 +1,4 @@
-import { totpApi } from '$lib/core/api';
+import { ApiError, totpApi } from '$lib/core/api';
 import { readItem, STORAGE_KEYS, writeItem } from '$lib/core/storage';
 import { isSectionLocked, type ProtectedSection, type SecurityStatus } from './employee-mode';
 
@@ -25,12 +25,20 @@ function rememberedStatus(): SecurityStatus | null {
 	}
 }
 
+/** Nobody is signed in any more (signed out, or revoked elsewhere): that is no failed read. */
+export function isSignedOut(error: unknown): boolean {
+	return error instanceof ApiError && error.status === 401;
+}
+
 /**
  * Whether `section` asks for the code. When the service cannot say, only a status this device
- * read before may leave it open: the lock fails closed.
+ * read before may leave it open: the lock fails closed. Rejects when nobody is signed in.
  */
 export async function sectionNeedsCode(section: ProtectedSection): Promise<boolean> {
-	const status = await readSecurityStatus().catch(() => null);
+	const status = await readSecurityStatus().catch((error: unknown) => {
+		if (isSignedOut(error)) throw error;
+		return null;
+	});
 	const known = status ?? rememberedStatus();
 	return known === null || isSectionLocked(known, section);
 }

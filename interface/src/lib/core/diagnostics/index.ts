@@ -12,3 +12,4 @@ export {
 export { default as ErrorState } from './ErrorState.svelte';
 export { default as ReportDialog } from './ReportDialog.svelte';
 export { default as LogoCube } from './LogoCube.svelte';
+export { isPlannedScreen } from './planned-screens';

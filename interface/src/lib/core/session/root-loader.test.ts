@@ -30,8 +30,9 @@ async function open(
 	mode: Mode,
 	me: SessionRecord | null,
 	snapshot: SessionRecord | null = me
-): Promise<RootOutcome & { asked: boolean }> {
+): Promise<RootOutcome & { asked: boolean; forgot: boolean }> {
 	let asked = false;
+	let forgot = false;
 	const outcome = await loadRoot({
 		url: new URL(path, 'https://app.negova.test'),
 		online: mode !== 'offline',
@@ -39,9 +40,10 @@ async function open(
 		fetchMe: () => {
 			asked = true;
 			return mode === 'online' ? Promise.resolve({ data: me }) : Promise.reject(failure(mode));
-		}
+		},
+		forgetSession: () => (forgot = true)
 	});
-	return { ...outcome, asked };
+	return { ...outcome, asked, forgot };
 }
 
 /** "→ /x" for a redirect, else who the screen sees. */
@@ -120,6 +122,19 @@ describe('the root loader', () => {
 		expect(summary(await open('/home', mode, person('owner'), null))).toBe(expected);
 	});
 
+	it.each([
+		['401', true],
+		['online', false],
+		['offline', false],
+		['timeout', false],
+		['5xx', false]
+	] as const)(
+		'only the service saying nobody forgets the person here: %s → %s',
+		async (mode, forgot) => {
+			expect((await open('/home', mode, person('owner'))).forgot).toBe(forgot);
+		}
+	);
+
 	it('offline with a snapshot starts from it without asking the service', async () => {
 		const outcome = await open('/home', 'offline', person('owner'));
 		expect(outcome.asked).toBe(false);
@@ -149,6 +164,9 @@ describe('the root loader', () => {
 			fetchMe: () => {
 				asked = true;
 				return Promise.resolve({ data: person('owner') });
+			},
+			forgetSession: () => {
+				throw new Error('nothing was asked, so nothing is forgotten');
 			}
 		});
 		expect([summary(outcome), asked]).toEqual([expected, false]);

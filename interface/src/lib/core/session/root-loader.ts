@@ -33,6 +33,8 @@ export interface RootLoaderInput {
 	readSnapshot: () => SessionRecord | null;
 	/** `GET /auth/me` as the envelope; rejects with an error carrying `status` for an HTTP failure. */
 	fetchMe: () => Promise<{ data?: SessionRecord | null } | null>;
+	/** The service said nobody is signed in (401): forget the person on this device. */
+	forgetSession: () => void;
 }
 
 /** Public catalogue sites are served under their own host names. */
@@ -87,7 +89,11 @@ export async function loadRoot(input: RootLoaderInput): Promise<RootOutcome> {
 	try {
 		me = (await input.fetchMe())?.data;
 	} catch (error) {
-		if (statusOf(error) === 401) return signedOut();
+		if (statusOf(error) === 401) {
+			// A session revoked elsewhere must not reopen offline as the previous person.
+			input.forgetSession();
+			return signedOut();
+		}
 		// Unreachable, timed out or failing: keep working with what this device knows.
 		return knownUser ? admitted(knownUser, url.pathname, true) : signedOut(true);
 	}

@@ -29,7 +29,11 @@ export class SessionStore {
 
 	readonly signedIn = $derived(this.user !== null);
 
+	// Not reactive: only tells an answer that was asked for before a sign-in from a newer one.
+	#changes = 0;
+
 	set(session: SessionRecord): void {
+		this.#changes += 1;
 		this.user = session.user ?? null;
 		this.organization = session.organization ?? null;
 		this.organizations = session.organizations ?? [];
@@ -49,6 +53,16 @@ export class SessionStore {
 		this.set({});
 		removeUserBoundItems();
 		clearBearerToken();
+	}
+
+	/** A mark for `forgetUnlessChanged`, taken before asking the service who is signed in. */
+	mark(): number {
+		return this.#changes;
+	}
+
+	/** Signs out on a "nobody" answer, unless someone signed in while it was on its way. */
+	forgetUnlessChanged(mark: number): void {
+		if (mark === this.#changes) this.clear();
 	}
 
 	/** The last known session, for starting without a connection. */

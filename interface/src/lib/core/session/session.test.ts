@@ -85,6 +85,19 @@ describe('the session store', () => {
 		expect([s.loaded, s.signedIn, s.role]).toEqual([true, false, null]);
 	});
 
+	it('a "nobody" answer asked for before a sign-in does not undo it', () => {
+		inDesktopHost(true);
+		const s = new SessionStore();
+		const askedBeforeSignIn = s.mark();
+		s.set(record);
+		setBearerToken('tok');
+		s.forgetUnlessChanged(askedBeforeSignIn);
+		expect([s.signedIn, getBearerToken()]).toEqual([true, 'tok']);
+
+		s.forgetUnlessChanged(s.mark());
+		expect([s.signedIn, getBearerToken(), s.readSnapshot()]).toEqual([false, null, null]);
+	});
+
 	it.each([
 		[['*'], 'payroll.manage', true],
 		[['products.create'], 'products.create', true],

@@ -1,0 +1,19 @@
+import { describe, expect, it } from 'vitest';
+import { isPlannedScreen } from './planned-screens';
+
+describe('screens announced before they are built', () => {
+	it.each([
+		['/ventas/nueva', true],
+		['/ventas/nueva/', true],
+		['/inventario', true],
+		['/food/comanda/123', true],
+		['/almacenes/abc/editar', true],
+		['/pits/ordenes', true],
+		['/home/horarios/plantillas', true],
+		['/ventas/nuevas', false],
+		['/home/no-existe', false],
+		['/inventario/no-existe', false],
+		['/pitstop', false],
+		['/cualquier-cosa', false]
+	])('%s: %s', (path, planned) => expect(isPlannedScreen(path)).toBe(planned));
+});
