@@ -87,12 +87,45 @@ describe('desktop fetch bridge', () => {
 		expect(init?.credentials).toBe(token ? 'include' : undefined);
 	});
 
-	it('a Request object is never rewritten but gets the token when bound for the service', async () => {
+	it.each([
+		{
+			name: 'relative on the page',
+			input: '/api/v1/x?a=1',
+			to: `${BASE}/api/v1/x?a=1`,
+			token: true
+		},
+		{ name: 'at the service', input: `${BASE}/api/v1/x`, to: `${BASE}/api/v1/x`, token: true },
+		{
+			name: 'interface file',
+			input: '/_app/version.json',
+			to: `${page}/_app/version.json`,
+			token: false
+		},
+		{
+			name: 'another host',
+			input: 'https://tasas.example/v1',
+			to: 'https://tasas.example/v1',
+			token: false
+		}
+	])('a Request $name goes to $to', async ({ input, to, token }) => {
 		const { platform, wrapped } = bridged();
-		await wrapped(new Request(`${BASE}/api/v1/x`, { headers: { 'X-Uno': '1' } }));
-		const headers = new Headers(platform.mock.calls[0]![1]?.headers);
-		expect(headers.get('Authorization')).toBe('Bearer tok');
+		await wrapped(new Request(new URL(input, page), { headers: { 'X-Uno': '1' } }));
+		const [sent, init] = platform.mock.calls[0]!;
+		expect((sent as Request).url).toBe(to);
+		const headers = new Headers(init?.headers ?? (sent as Request).headers);
+		expect(headers.get('Authorization')).toBe(token ? 'Bearer tok' : null);
 		expect(headers.get('X-Uno')).toBe('1');
+	});
+
+	it('a Request moved to the service keeps its method and body', async () => {
+		const { platform, wrapped } = bridged();
+		await wrapped(new Request(`${page}/api/v1/ventas/`, { method: 'POST', body: '{"total":1}' }));
+		const sent = platform.mock.calls[0]![0] as Request;
+		expect([sent.url, sent.method, await sent.text()]).toEqual([
+			`${BASE}/api/v1/ventas/`,
+			'POST',
+			'{"total":1}'
+		]);
 	});
 
 	it('a request that already sets Authorization keeps it, and its credentials mode', async () => {

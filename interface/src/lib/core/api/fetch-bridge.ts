@@ -26,15 +26,36 @@ function hasOrigin(target: string, origin: string | null): boolean {
 	}
 }
 
+// Scheme and host, not `origin`: the host's own scheme is not a special one, so its origin
+// reads "null" like any opaque one.
+function onThisPage(url: URL): boolean {
+	const page = globalThis.location;
+	return page !== undefined && url.protocol === page.protocol && url.host === page.host;
+}
+
+// A service path on this page's own origin (a relative address made absolute by URL or
+// Request) is meant for the service.
 function targetOf(input: RequestInfo | URL): string {
 	if (typeof input === 'string') return input;
-	if (input instanceof URL) {
-		const page = globalThis.location?.origin;
-		return input.origin === page && isServicePath(input.pathname)
-			? input.pathname + input.search
-			: input.href;
-	}
-	return input.url;
+	const url = input instanceof URL ? input : new URL(input.url);
+	return onThisPage(url) && isServicePath(url.pathname) ? url.pathname + url.search : url.href;
+}
+
+// A Request cannot change its address: the same request again, sent elsewhere. The body is
+// read whole since WebKit sends no streamed request bodies.
+async function movedTo(request: Request, url: string): Promise<Request> {
+	const hasBody = request.method !== 'GET' && request.method !== 'HEAD';
+	return new Request(url, {
+		method: request.method,
+		headers: request.headers,
+		body: hasBody ? await request.blob() : undefined,
+		cache: request.cache,
+		redirect: request.redirect,
+		referrerPolicy: request.referrerPolicy,
+		integrity: request.integrity,
+		keepalive: request.keepalive,
+		signal: request.signal
+	});
 }
 
 export interface BridgeSettings {
@@ -48,7 +69,7 @@ export interface BridgeSettings {
  * for the service the bearer token and cookies; everything else passes untouched.
  */
 export function bridgeFetch(platformFetch: Fetch, settings: BridgeSettings): Fetch {
-	return (input, init) => {
+	return async (input, init) => {
 		const target = targetOf(input);
 		const rewritten = isServicePath(target);
 		const url = rewritten ? settings.base() + target : target;
@@ -60,7 +81,8 @@ export function bridgeFetch(platformFetch: Fetch, settings: BridgeSettings): Fet
 			options.headers = headers;
 			options.credentials ??= 'include';
 		}
-		return platformFetch(rewritten ? url : input, options);
+		if (!rewritten) return platformFetch(input, options);
+		return platformFetch(input instanceof Request ? await movedTo(input, url) : url, options);
 	};
 }
 
