@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace negova::common {
@@ -15,7 +16,8 @@ std::int64_t power_of_ten(int exponent) {
 
 }  // namespace
 
-std::int64_t to_cents(double amount) {
+std::int64_t to_scaled(double amount, int decimals) {
+    if (decimals < 0 || decimals > kRateDecimals) throw MoneyError("escala de decimales no válida");
     if (!std::isfinite(amount)) throw MoneyError("monto no es un número válido");
     if (std::fabs(amount) > kMaxAmount) throw MoneyError("monto fuera de rango");
     if (amount == 0) return 0;
@@ -38,8 +40,8 @@ std::int64_t to_cents(double amount) {
     if (exp_text.front() == '+') exp_text.remove_prefix(1);
     std::from_chars(exp_text.data(), exp_text.data() + exp_text.size(), exponent);
 
-    // |amount| × 100 = digits × 10^shift
-    const int shift = exponent - (digit_count - 1) + 2;
+    // |amount| × 10^decimals = digits × 10^shift
+    const int shift = exponent - (digit_count - 1) + decimals;
     std::int64_t whole = 0;
     bool above_half = false;
     bool exactly_half = false;
@@ -55,6 +57,30 @@ std::int64_t to_cents(double amount) {
     // Half-up toward +∞: 100.5 → 101 but -100.5 → -100.
     if (amount > 0) return whole + ((above_half || exactly_half) ? 1 : 0);
     return -(whole + (above_half ? 1 : 0));
+}
+
+std::int64_t to_cents(double amount) { return to_scaled(amount, 2); }
+
+std::int64_t to_rate_units(double rate) { return to_scaled(rate, kRateDecimals); }
+
+std::int64_t mul_div_half_up(std::int64_t value, std::int64_t times, std::int64_t over) {
+    if (over <= 0) throw MoneyError("divisor no válido");
+    // 128 bits hold any product of two amounts within kMaxAmount at their scales.
+    const __int128 twice = 2 * static_cast<__int128>(value) * times + over;
+    const __int128 twice_over = 2 * static_cast<__int128>(over);
+    __int128 quotient = twice / twice_over;  // truncates towards zero: floor it
+    if (twice % twice_over != 0 && twice < 0) --quotient;
+    if (quotient > std::numeric_limits<std::int64_t>::max() || quotient < std::numeric_limits<std::int64_t>::min())
+        throw MoneyError("monto fuera de rango");
+    return static_cast<std::int64_t>(quotient);
+}
+
+std::int64_t bs_cents(std::int64_t foreign_cents, std::int64_t rate_units) {
+    return mul_div_half_up(foreign_cents, rate_units, kRateScale);
+}
+
+std::int64_t foreign_cents(std::int64_t bs_cents, std::int64_t rate_units) {
+    return mul_div_half_up(bs_cents, kRateScale, rate_units);
 }
 
 double from_cents(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }

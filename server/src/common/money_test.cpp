@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/json.hpp>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
+#include <vector>
 
 namespace negova::common {
 namespace {
@@ -47,6 +52,51 @@ TEST(Money, CentsComeBackAsTheSameDecimal) {
         EXPECT_EQ(to_cents(from_cents(cents)), cents);
     }
     EXPECT_EQ(from_cents(101), 1.01);
+}
+
+}  // namespace
+}  // namespace negova::common
+
+namespace negova::common {
+namespace {
+
+// The same file the interface's tests read: both sides round every case alike.
+std::vector<std::vector<double>> shared_cases(const char* name) {
+    std::ifstream file(std::filesystem::path(NEGOVA_REPO_DIR) / "contract/money-cases.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    const boost::json::value cases = boost::json::parse(text.str());
+    std::vector<std::vector<double>> rows;
+    for (const auto& row : cases.at(name).at("cases").as_array()) {
+        auto& values = rows.emplace_back();
+        for (const auto& value : row.as_array()) values.push_back(value.to_number<double>());
+    }
+    return rows;
+}
+
+TEST(Money, AgreesWithTheSharedCases) {
+    for (const auto& c : shared_cases("cents")) EXPECT_EQ(to_cents(c[0]), to_cents(c[1])) << c[0];
+    for (const auto& c : shared_cases("to_bs"))
+        EXPECT_EQ(bs_cents(to_cents(c[0]), to_rate_units(c[1])), to_cents(c[2])) << c[0] << " at " << c[1];
+    for (const auto& c : shared_cases("from_bs"))
+        EXPECT_EQ(foreign_cents(to_cents(c[0]), to_rate_units(c[1])), to_cents(c[2])) << c[0] << " at " << c[1];
+    for (const auto& c : shared_cases("at_other_rate"))
+        EXPECT_EQ(mul_div_half_up(to_cents(c[0]), to_rate_units(c[1]), to_rate_units(c[2])), to_cents(c[3]))
+            << c[0] << " at " << c[1] << " against " << c[2];
+    for (const auto& c : shared_cases("rate_from_amounts"))
+        EXPECT_EQ(mul_div_half_up(to_cents(c[0]), kRateScale, to_cents(c[1])), to_rate_units(c[2]))
+            << c[0] << " for " << c[1];
+    EXPECT_FALSE(shared_cases("to_bs").empty());
+}
+
+TEST(Money, ExactProductsStayExactAtTheLimits) {
+    // $100,000,000,000.00 at 99,999.9999 Bs/$: the product does not fit 64 bits, the result does.
+    EXPECT_EQ(bs_cents(10'000'000'000'000, 999'999'999), 999'999'999'000'000'000);
+    EXPECT_THROW(bs_cents(1'000'000'000'000'000, 999'999'999), MoneyError);
+    EXPECT_EQ(mul_div_half_up(-5, 1, 10), 0);  // -0.5 goes up to 0
+    EXPECT_EQ(mul_div_half_up(-6, 1, 10), -1);
+    EXPECT_THROW(mul_div_half_up(1, 1, 0), MoneyError);
+    EXPECT_THROW(to_scaled(1.0, 5), MoneyError);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ export {
 	toNumber,
 	type NumberFormatOptions
 } from './format';
-export { toBs, fromBs, rateFromAmounts } from './convert';
+export { toBs, fromBs, atOtherRate, rateFromAmounts } from './convert';
 export { parseCalculatorNumber, parseTypedAmount } from './parse';
 
 export {

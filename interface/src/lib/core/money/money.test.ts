@@ -1,5 +1,8 @@
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import {
+	atOtherRate,
 	formatBs,
 	formatNumber,
 	formatUsd,
@@ -76,6 +79,10 @@ describe('formatters', () => {
 		[1234.5, '$1.234,50'],
 		[-1, '-$1,00'],
 		[0, '$0,00'],
+		[-0.001, '$0,00'],
+		[-0.005, '$0,00'],
+		[-0.006, '-$0,01'],
+		[1.005, '$1,01'],
 		['', '$0,00'],
 		['no es número', '$-'],
 		[{}, '$-']
@@ -87,6 +94,8 @@ describe('formatters', () => {
 		[-1234.5, '-Bs. 1.234,50'],
 		[1234.5, 'Bs. 1.234,50'],
 		[0.1, 'Bs. 0,10'],
+		[-0.004, 'Bs. 0,00'],
+		[44.895, 'Bs. 44,90'],
 		['', 'Bs. 0,00'],
 		['x', 'Bs. -']
 	])('formatBs(%s) → %s', (value, expected) => {
@@ -105,18 +114,51 @@ describe('formatters', () => {
 	});
 });
 
+// The same file the service's tests read: both sides round every case alike.
+const shared = JSON.parse(readFileSync(resolve('../contract/money-cases.json'), 'utf8')) as Record<
+	string,
+	{ cases: number[][] }
+>;
+const cases = (name: string) => shared[name].cases;
+
+describe('the shared money cases', () => {
+	it.each(cases('cents'))('roundToCents(%s) → %s', (value, rounded) => {
+		expect(roundToCents(value)).toBe(rounded);
+		expect(formatNumber(value)).toBe(formatNumber(rounded));
+	});
+
+	it.each(cases('to_bs'))('toBs($%s at %s) → Bs. %s', (amount, rate, bs) => {
+		expect(toBs(amount, rate)).toBe(bs);
+	});
+
+	it.each(cases('from_bs'))('fromBs(Bs. %s at %s) → $%s', (bs, rate, amount) => {
+		expect(fromBs(bs, rate)).toBe(amount);
+	});
+
+	it.each(cases('at_other_rate'))('$%s quoted at %s is $%s at %s', (amount, quoted, other, at) => {
+		expect(atOtherRate(amount, quoted, other)).toBe(at);
+	});
+
+	it.each(cases('rate_from_amounts'))('Bs. %s for $%s is a rate of %s', (bs, usd, rate) => {
+		expect(rateFromAmounts(bs, usd)).toBe(rate);
+	});
+});
+
 describe('conversion', () => {
 	it.each([
 		[10, 36.5, 365],
 		[10, 0, null],
-		[10, -1, null]
+		[10, -1, null],
+		[10, 0.00001, null],
+		[Number.NaN, 36.5, null]
 	])('toBs(%s, rate %s) → %s', (usd, rate, expected) => {
 		expect(toBs(usd, rate)).toBe(expected);
 	});
 
 	it.each([
 		[365, 36.5, 10],
-		[365, 0, null]
+		[365, 0, null],
+		[365, 0.00001, null]
 	])('fromBs(%s, rate %s) → %s', (bs, rate, expected) => {
 		expect(fromBs(bs, rate)).toBe(expected);
 	});
@@ -125,7 +167,8 @@ describe('conversion', () => {
 		[1000, 27.39, 36.5097],
 		[365, 10, 36.5],
 		[100, 0, null],
-		[100, -5, null]
+		[100, -5, null],
+		[100, 0.001, null]
 	])('rateFromAmounts(Bs %s, $ %s) → %s', (bs, usd, expected) => {
 		expect(rateFromAmounts(bs, usd)).toBe(expected);
 	});

@@ -23,16 +23,14 @@ describe('Comparar', () => {
 	});
 
 	it.each([
-		[10, 40, 36.5, 400, '$ 0,96 más caro'],
-		[10, 36.5, 40, 365, '$ 0,88 más barato'],
-		[10, 40, 40, 400, 'Tasas iguales'],
-		[0, 40, 36.5, 0, 'Tasas iguales'],
-		[0.01, 36.5, 36.51, 0.365, 'Tasas iguales']
-	])('$%s at %s against %s: Bs %s, %s', (amount, a, b, bs, verdict) => {
-		const c = compareRates(amount, a, b);
-		expect(c?.bs).toBeCloseTo(bs, 9);
-		expect(c?.equivalent).toBeCloseTo((amount * a) / b, 9);
-		expect(c?.verdict).toBe(verdict);
+		[10, 40, 36.5, 400, 10.96, '$ 0,96 más caro'],
+		[10, 36.5, 40, 365, 9.13, '$ 0,87 más barato'],
+		[10, 40, 40, 400, 10, 'Tasas iguales'],
+		[0, 40, 36.5, 0, 0, 'Tasas iguales'],
+		[0.01, 36.5, 36.51, 0.37, 0.01, 'Tasas iguales'],
+		[1.23, 36.5, 40, 44.9, 1.12, '$ 0,11 más barato']
+	])('$%s at %s against %s: Bs. %s, $%s, %s', (amount, a, b, bs, equivalent, verdict) => {
+		expect(compareRates(amount, a, b)).toMatchObject({ bs, equivalent, verdict });
 	});
 
 	it('compares nothing without both rates', () => {

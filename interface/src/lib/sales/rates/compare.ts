@@ -1,4 +1,4 @@
-import { formatNumber, roundToCents } from '$lib/core/money';
+import { atOtherRate, formatNumber, roundToCents, toBs } from '$lib/core/money';
 import { CALC_RATE_KEYS, type CalcRateKey } from './calc-rates';
 
 type Values = Record<CalcRateKey, number>;
@@ -15,9 +15,9 @@ export function effectiveB(values: Values, a: CalcRateKey, b: CalcRateKey): Calc
 }
 
 export interface Comparison {
-	/** Bolívares the quote means: amount × A. */
+	/** Bolívares the quote means: amount × A, to the cent. */
 	bs: number;
-	/** Dollars those bolívares are at rate B: amount × A ÷ B. */
+	/** Dollars those bolívares are at rate B: amount × A ÷ B, to the cent. */
 	equivalent: number;
 	difference: number;
 	verdict: string;
@@ -25,9 +25,9 @@ export interface Comparison {
 
 /** Amount quoted at rate A against rate B; null when either rate is missing. */
 export function compareRates(amount: number, rateA: number, rateB: number): Comparison | null {
-	if (!(rateA > 0) || !(rateB > 0)) return null;
-	const bs = amount * rateA;
-	const equivalent = bs / rateB;
+	const bs = toBs(amount, rateA);
+	const equivalent = atOtherRate(amount, rateA, rateB);
+	if (bs === null || equivalent === null) return null;
 	const difference = roundToCents(amount - equivalent);
 	let verdict = 'Tasas iguales';
 	if (difference < 0) verdict = `$ ${formatNumber(-difference)} más caro`;

@@ -55,19 +55,19 @@ describe('Convertir', () => {
 	};
 
 	it.each([
-		[base, 365, '$ 10,00 = Bs 365,00\nTasa: Dólar BCV 36,50 Bs/$'],
+		[base, 365, '$ 10,00 = Bs. 365,00\nTasa: Dólar BCV 36,50 Bs/$'],
 		[
 			{ ...base, amount: 365, direction: 'fromBs' },
 			10,
-			'Bs 365,00 = $ 10,00\nTasa: Dólar BCV 36,50 Bs/$'
+			'Bs. 365,00 = $ 10,00\nTasa: Dólar BCV 36,50 Bs/$'
 		],
-		[{ ...base, key: 'euro', rate: 39.8 }, 398, '€ 10,00 = Bs 398,00\nTasa: Euro BCV 39,80 Bs/€'],
+		[{ ...base, key: 'euro', rate: 39.8 }, 398, '€ 10,00 = Bs. 398,00\nTasa: Euro BCV 39,80 Bs/€'],
 		[
 			{ ...base, pastDate: '2024-05-14', rate: 36.4 },
 			364,
-			'$ 10,00 = Bs 364,00\nTasa: Dólar BCV (14/05/2024) 36,40 Bs/$'
+			'$ 10,00 = Bs. 364,00\nTasa: Dólar BCV (14/05/2024) 36,40 Bs/$'
 		],
-		[{ ...base, key: 'custom', rate: 40 }, 400, '$ 10,00 = Bs 400,00\nTasa: Mi tasa 40,00 Bs/$'],
+		[{ ...base, key: 'custom', rate: 40 }, 400, '$ 10,00 = Bs. 400,00\nTasa: Mi tasa 40,00 Bs/$'],
 		[{ ...base, rate: 0 }, null, null]
 	] as const)('%j → %s', (c, result, text) => {
 		expect(convertedAmount(c)).toBe(result);
@@ -79,7 +79,7 @@ describe('Convertir', () => {
 		expect(url?.startsWith('https://wa.me/?text=')).toBe(true);
 		const text = decodeURIComponent(url!.slice('https://wa.me/?text='.length));
 		expect(text).toBe(
-			'*Conversión de moneda*\n\n$ 10,00 = Bs 365,00\nTasa: Dólar BCV 36,50 Bs/$\n\nCalculado con Negova App'
+			'*Conversión de moneda*\n\n$ 10,00 = Bs. 365,00\nTasa: Dólar BCV 36,50 Bs/$\n\nCalculado con Negova App'
 		);
 		expect(whatsappShareUrl({ ...base, rate: 0 })).toBeNull();
 	});

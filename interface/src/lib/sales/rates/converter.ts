@@ -23,10 +23,10 @@ export function foreignSymbol(key: CalcRateKey): string {
 	return key === 'euro' ? '€' : '$';
 }
 
-/** The symbols on each side: "$" (or "€") and "Bs". */
+/** The symbols on each side: "$" (or "€") and "Bs.", the one bolívar label of every screen. */
 export function sides(c: Pick<Conversion, 'direction' | 'key'>): { from: string; to: string } {
 	const foreign = foreignSymbol(c.key);
-	return c.direction === 'toBs' ? { from: foreign, to: 'Bs' } : { from: 'Bs', to: foreign };
+	return c.direction === 'toBs' ? { from: foreign, to: 'Bs.' } : { from: 'Bs.', to: foreign };
 }
 
 /** "{from} {amount} = {to} {result}" and "Tasa: {label} {rate} {unit}"; null without a rate. */
