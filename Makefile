@@ -41,7 +41,8 @@ build-interface-desktop: deps
 	cd interface && NEGOVA_API_BASE=$(DESKTOP_API_BASE) NEGOVA_BUILD_DIR=../build/interface-desktop npm run build
 
 build-host: build-interface-desktop
-	cd host && cmake --preset release -DNEGOVA_INTERFACE_DIR=$(CURDIR)/build/interface-desktop >/dev/null && $(CMAKE_BUILD) release -j $(JOBS)
+	cd host && cmake --preset release -DNEGOVA_INTERFACE_DIR=$(CURDIR)/build/interface-desktop \
+	  -DNEGOVA_API_BASE=$(DESKTOP_API_BASE) -DNEGOVA_SERVER_BIN=$(NEGOVA_SERVER_BIN) >/dev/null && $(CMAKE_BUILD) release -j $(JOBS)
 
 run: build-interface build-server
 	@scripts/fake-rates $(RATES_PORT) & fake=$$!; trap 'kill $$fake 2>/dev/null' EXIT; \
@@ -75,7 +76,8 @@ test-contract: build-server
 test-browser: build-interface build-server
 	cd interface && npm run test:browser
 
-test-host: build-host
+# The smoke test signs in to the real service on DESKTOP_API_BASE.
+test-host: build-host build-server
 	ctest --test-dir build/host --output-on-failure
 
 lint: deps

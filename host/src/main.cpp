@@ -34,15 +34,10 @@ Context build_context() {
 int main(int argc, char** argv) {
     using namespace negova;
     auto instance = platform::make_instance(core::kIdentity.identifier);
-    const bool acquired = instance->acquire();
-    bool handed_over = false;
-    if (!acquired) {
-        const core::InstanceMessage message{
-            core::join_start_data(platform::working_directory(), std::vector<std::string>(argv + 1, argv + argc)),
-            platform::activation_token()};
-        handed_over = instance->hand_over(core::encode(message));
-    }
-    const auto decision = core::decide_start(acquired, handed_over);
+    const core::InstanceMessage message{
+        core::join_start_data(platform::working_directory(), std::vector<std::string>(argv + 1, argv + argc)),
+        platform::activation_token()};
+    const auto decision = core::settle_start(*instance, core::encode(message), core::steady_start_clock());
     if (decision == core::StartDecision::HandOverAndExit) return 0;
 
     std::optional<Context> context;
@@ -64,11 +59,12 @@ int main(int argc, char** argv) {
     auto platform = platform::make_platform();
     const bool serving = decision == core::StartDecision::RunAsFirst;
     core::Host host(*platform, serving ? instance.get() : nullptr, core::new_bridge_key());
+    // Before the window: later starts must not wait for it. What they send runs once the loop does.
+    if (serving) instance->serve(*platform, [&host](std::string message) { host.on_instance_message(message); });
     platform->start({.assets = context->interface_files,
                      .icon_png = context->icon_png,
                      .bridge_script = core::bridge_script(platform->page_transport(), host.bridge_key()),
                      .events = host});
     host.window_created();
-    if (serving) instance->serve(*platform, [&host](std::string message) { host.on_instance_message(message); });
     return platform->run();
 }

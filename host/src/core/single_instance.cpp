@@ -1,5 +1,7 @@
 #include "core/single_instance.hpp"
 
+#include <thread>
+
 namespace negova::core {
 
 std::string join_start_data(std::string_view working_directory, const std::vector<std::string>& arguments) {
@@ -36,9 +38,33 @@ std::string lock_name(std::string_view identifier) { return std::string(identifi
 
 std::string message_endpoint_name(std::string_view identifier) { return std::string(identifier) + "-siw"; }
 
-StartDecision decide_start(bool lock_acquired, bool handed_over) {
-    if (lock_acquired) return StartDecision::RunAsFirst;
-    return handed_over ? StartDecision::HandOverAndExit : StartDecision::RunWithoutEndpoint;
+StartDecision decide_start(platform::LockState lock, bool handed_over, std::chrono::milliseconds waited,
+                           const HandOverWait& wait) {
+    switch (lock) {
+    case platform::LockState::Held: return StartDecision::RunAsFirst;
+    case platform::LockState::Unavailable: return StartDecision::RunWithoutEndpoint;
+    case platform::LockState::Taken: break;
+    }
+    if (handed_over) return StartDecision::HandOverAndExit;
+    return waited < wait.limit ? StartDecision::WaitForFirst : StartDecision::RunWithoutEndpoint;
+}
+
+StartClock steady_start_clock() {
+    return {[] { return std::chrono::steady_clock::now(); },
+            [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }};
+}
+
+StartDecision settle_start(platform::Instance& instance, std::string_view message, const StartClock& clock,
+                           const HandOverWait& wait) {
+    const auto started = clock.now();
+    for (;;) {
+        const auto lock = instance.acquire();
+        const bool handed_over = lock == platform::LockState::Taken && instance.hand_over(message);
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - started);
+        const auto decision = decide_start(lock, handed_over, waited, wait);
+        if (decision != StartDecision::WaitForFirst) return decision;
+        clock.sleep(wait.retry);
+    }
 }
 
 }  // namespace negova::core

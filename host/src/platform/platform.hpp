@@ -125,15 +125,22 @@ public:
 
 std::unique_ptr<Platform> make_platform();
 
+enum class LockState {
+    Held,         // this process holds it now
+    Taken,        // another process holds it
+    Unavailable,  // there is no lock to take (no private folder for it)
+};
+
 /// The per-user lock and message endpoint of the single-instance rule.
 class Instance {
 public:
     virtual ~Instance() = default;
-    /// True when this process now holds the lock; the kernel drops it when the process dies.
-    virtual bool acquire() = 0;
+    /// Tries the lock once; the kernel drops it when the process dies. On Held the endpoint
+    /// already listens, so later starts can queue their messages before serve().
+    virtual LockState acquire() = 0;
     /// Sends `message` to the instance holding the lock; false when nobody took it.
     virtual bool hand_over(std::string_view message) = 0;
-    /// Listens for messages from later starts and delivers each on the loop thread.
+    /// Takes the queued and later messages and delivers each on the loop thread.
     virtual void serve(Platform& platform, std::function<void(std::string)> on_message) = 0;
     /// Gives up the endpoint and the lock (before a restart).
     virtual void release() = 0;

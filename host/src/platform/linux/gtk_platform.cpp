@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "platform/linux/main_window.hpp"
+#include "platform/linux/private_files.hpp"
 #include "platform/linux/shell.hpp"
-#include "platform/linux/test_hooks.hpp"
 #include "platform/linux/tray.hpp"
 
 namespace negova::platform::linux_gtk {
@@ -23,12 +23,13 @@ void free_task(gpointer data) { delete static_cast<std::function<void()>*>(data)
 class GtkPlatform final : public Platform {
 public:
     GtkPlatform() {
+        // Before WebKit starts a process or writes a file.
+        keep_files_private();
         if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("no se pudo abrir la pantalla");
     }
 
     void start(const StartOptions& options) override {
         window_ = std::make_unique<MainWindow>(options, shell_);
-        attach_test_hooks(window_->view());
         create_tray(options.icon_png, options.events);
     }
 
@@ -63,7 +64,10 @@ public:
         char* self = g_file_read_link("/proc/self/exe", nullptr);
         if (!self) return;
         char* argv[] = {self, nullptr};
-        const bool spawned = g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
+        bool spawned = false;
+        with_user_umask([&] {
+            spawned = g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
+        });
         g_free(self);
         if (spawned) quit(0);
     }

@@ -75,13 +75,18 @@ public:
 
     ~UnixInstance() override { release(); }
 
-    bool acquire() override {
-        if (lock_path_.empty()) return false;
-        lock_fd_ = open(lock_path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (lock_fd_ >= 0 && flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) return true;
-        if (lock_fd_ >= 0) close(lock_fd_);
-        lock_fd_ = -1;
-        return false;
+    LockState acquire() override {
+        if (lock_path_.empty()) return LockState::Unavailable;
+        const int fd = open(lock_path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return LockState::Unavailable;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool taken = errno == EWOULDBLOCK;
+            close(fd);
+            return taken ? LockState::Taken : LockState::Unavailable;
+        }
+        lock_fd_ = fd;
+        listen_now();
+        return LockState::Held;
     }
 
     bool hand_over(std::string_view message) override {
@@ -102,21 +107,7 @@ public:
     }
 
     void serve(Platform& platform, std::function<void(std::string)> on_message) override {
-        const auto addr = socket_address(socket_path_);
-        if (!addr || lock_fd_ < 0) return;
-        // We hold the lock, so a socket file left here belongs to a dead instance.
-        unlink(socket_path_.c_str());
-        listen_fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const mode_t old_mask = umask(077);
-        const bool bound = listen_fd_ >= 0 &&
-                           bind(listen_fd_, reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) == 0 &&
-                           listen(listen_fd_, 8) == 0;
-        umask(old_mask);
-        if (!bound) {
-            if (listen_fd_ >= 0) close(listen_fd_);
-            listen_fd_ = -1;
-            return;
-        }
+        if (listen_fd_ < 0) return;
         std::thread([fd = listen_fd_, &platform, on_message = std::move(on_message), stop = stop_] {
             while (!stop->load()) {
                 const int conn = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -144,6 +135,25 @@ public:
     }
 
 private:
+    // Right after taking the lock: a later start connects at once and its message waits
+    // in the backlog until serve() takes it.
+    void listen_now() {
+        const auto addr = socket_address(socket_path_);
+        if (!addr) return;
+        // We hold the lock, so a socket file left here belongs to a dead instance.
+        unlink(socket_path_.c_str());
+        listen_fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const mode_t old_mask = umask(077);
+        const bool bound = listen_fd_ >= 0 &&
+                           bind(listen_fd_, reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) == 0 &&
+                           listen(listen_fd_, 8) == 0;
+        umask(old_mask);
+        if (!bound && listen_fd_ >= 0) {
+            close(listen_fd_);
+            listen_fd_ = -1;
+        }
+    }
+
     static void handle(int conn, Platform& platform, const std::function<void(std::string)>& on_message,
                        const std::atomic<bool>& stop) {
         setsockopt(conn, SOL_SOCKET, SO_RCVTIMEO, &kIoTimeout, sizeof kIoTimeout);

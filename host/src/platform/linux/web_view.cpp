@@ -7,6 +7,8 @@
 #include "core/address_policy.hpp"
 #include "core/asset_table.hpp"
 #include "core/identity.hpp"
+#include "platform/linux/private_files.hpp"
+#include "platform/linux/test_hooks.hpp"
 
 namespace negova::platform::linux_gtk {
 namespace {
@@ -18,7 +20,25 @@ struct ViewContext {
     HostEvents& events;
     Shell& shell;
     WebKitWebView* main_view = nullptr;
+    WebKitSettings* popup_settings = nullptr;
 };
+
+// The same settings for every view, but only a pop-up may show a data: document: the main
+// window never trades the interface (and its title bar) for one.
+WebKitSettings* view_settings(bool data_documents) {
+    WebKitSettings* settings = webkit_settings_new();
+    // Forms and tables need no compositing layers; painting without them saves about 80 MB
+    // (docs/performance.md).
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // The tray's navigations are full page loads; the back-forward cache would keep each
+    // previous copy of the interface alive, and nothing goes back to one.
+    webkit_settings_set_enable_page_cache(settings, FALSE);
+    // Generated documents are often opened after an await, outside the click itself.
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_allow_top_navigation_to_data_urls(settings, data_documents);
+    return settings;
+}
 
 void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     const auto& ctx = *static_cast<ViewContext*>(data);
@@ -70,11 +90,15 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* value, WebKitScrip
     return TRUE;
 }
 
-bool opens_in_host(std::string_view scheme) { return scheme == "blob" || scheme == "data" || scheme == "about"; }
-
 std::string scheme_of(const char* uri) {
     const char* scheme = uri ? g_uri_peek_scheme(uri) : nullptr;
     return scheme ? scheme : "";
+}
+
+// Documents the page makes itself: blob:, data:, about:blank (window.open('') names none).
+bool opens_in_host(const char* uri) {
+    const std::string scheme = scheme_of(uri);
+    return !uri || !*uri || scheme == "blob" || scheme == "data" || scheme == "about";
 }
 
 void open_outside(ViewContext& ctx, const char* uri) {
@@ -91,7 +115,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     const std::string scheme = scheme_of(uri);
     const auto kind = webkit_navigation_action_get_navigation_type(action);
     // A followed link or form to another site goes to the browser: the window stays on our origin.
-    if (scheme != core::kOriginScheme && !opens_in_host(scheme) &&
+    if (scheme != core::kOriginScheme && !opens_in_host(uri) &&
         (kind == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
          scheme == "mailto" || scheme == "tel" || scheme == "whatsapp")) {
         open_outside(*static_cast<ViewContext*>(data), uri);
@@ -106,20 +130,30 @@ void watch_view(WebKitWebView* view, ViewContext* ctx) {
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), ctx);
 }
 
+// A pop-up's window carries its document's title, as a browser tab would.
+void follow_title(WebKitWebView* view, GParamSpec*, gpointer window) {
+    const char* title = webkit_web_view_get_title(view);
+    const std::string shown = title && *title ? title : std::string(core::kMainWindow.title);
+    gtk_window_set_title(GTK_WINDOW(window), shown.c_str());
+}
+
 // Generated documents (blob:, data:, about:blank) open in a plain window of the host.
 GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
     auto* ctx = static_cast<ViewContext*>(data);
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (!opens_in_host(scheme_of(uri))) {
+    if (!opens_in_host(uri)) {
         open_outside(*ctx, uri);
         return nullptr;
     }
-    GtkWidget* child = webkit_web_view_new_with_related_view(view);
+    auto* child = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", view, "settings",
+                                          ctx->popup_settings, "user-content-manager",
+                                          webkit_web_view_get_user_content_manager(view), nullptr));
     watch_view(WEBKIT_WEB_VIEW(child), ctx);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), std::string(core::kMainWindow.title).c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), 900, 700);
     gtk_container_add(GTK_CONTAINER(window), child);
+    g_signal_connect(child, "notify::title", G_CALLBACK(follow_title), window);
     g_signal_connect_swapped(child, "ready-to-show", G_CALLBACK(gtk_widget_show_all), window);
     g_signal_connect_swapped(child, "close", G_CALLBACK(gtk_widget_destroy), window);
     return child;
@@ -150,9 +184,13 @@ std::string origin_of(const char* uri) {
 WebKitWebView* create_main_view(const StartOptions& options, Shell& shell) {
     // Lives as long as the process: the view and its handlers refer to it.
     auto* ctx = new ViewContext{options.assets, options.events, shell};
+    ctx->popup_settings = view_settings(true);
 
     const std::string data_dir = data_folder(g_get_user_data_dir());
     const std::string cache_dir = data_folder(g_get_user_cache_dir());
+    // The bearer token lives in this storage.
+    make_private_folder(data_dir);
+    make_private_folder(cache_dir);
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
         "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
@@ -177,24 +215,17 @@ WebKitWebView* create_main_view(const StartOptions& options, Shell& shell) {
     webkit_user_content_manager_add_script(content, bridge);
     webkit_user_script_unref(bridge);
 
+    WebKitSettings* settings = view_settings(false);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                              content, nullptr));
+                                              content, "settings", settings, nullptr));
+    g_object_unref(settings);
     g_object_unref(content);
     g_object_unref(context);
     g_object_unref(data);
     ctx->main_view = view;
-
-    WebKitSettings* settings = webkit_web_view_get_settings(view);
-    // Forms and tables need no compositing layers; painting without them saves about 80 MB
-    // (docs/performance.md).
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    // The tray's navigations are full page loads; the back-forward cache would keep each
-    // previous copy of the interface alive, and nothing goes back to one.
-    webkit_settings_set_enable_page_cache(settings, FALSE);
-    // Generated documents are often opened after an await, outside the click itself.
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
     watch_view(view, ctx);
+    // Before the first load, so the smoke binary's hooks see all of it.
+    attach_test_hooks(view);
 
     const std::string start = std::string(core::kOrigin) + std::string(core::kMainWindow.start_path);
     webkit_web_view_load_uri(view, start.c_str());
