@@ -20,15 +20,17 @@ export const devicesHeading = (count: number) =>
 
 export const hasOtherSessions = (sessions: DeviceSession[]) => sessions.some((s) => !s.is_current);
 
-/** The card's icon: a phone, a tablet or a computer. */
-export function deviceIcon(deviceType: string | undefined): string {
+export type DeviceKind = 'phone' | 'tablet' | 'computer';
+
+/** What the card draws: a phone, a tablet, or else a computer. */
+export function deviceKind(deviceType: string | undefined): DeviceKind {
 	switch ((deviceType ?? '').toLowerCase()) {
 		case 'mobile':
 		case 'phone':
-			return '📱';
+			return 'phone';
 		case 'tablet':
-			return '📲';
+			return 'tablet';
 		default:
-			return '💻';
+			return 'computer';
 	}
 }

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { readItem, STORAGE_KEYS } from '$lib/core/storage';
-import { deviceSessionsOf, devicesHeading, hasOtherSessions } from './devices';
+import { deviceKind, deviceSessionsOf, devicesHeading, hasOtherSessions } from './devices';
 import {
 	addPasskeyLabel,
 	answerStatus,
@@ -29,6 +29,14 @@ describe('active sessions', () => {
 		expect(hasOtherSessions(list.slice(0, 1))).toBe(false);
 		expect(deviceSessionsOf({ not: 'a list' })).toEqual([]);
 	});
+
+	it.each([
+		['mobile', 'phone'],
+		['Phone', 'phone'],
+		['tablet', 'tablet'],
+		['desktop', 'computer'],
+		[undefined, 'computer']
+	])('a %s device is drawn as a %s', (type, kind) => expect(deviceKind(type)).toBe(kind));
 });
 
 describe('passkeys', () => {
