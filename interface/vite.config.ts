@@ -39,6 +39,7 @@ export default defineConfig({
 				test: {
 					name: 'browser',
 					include: ['tests/browser/**/*.test.ts'],
+					setupFiles: ['tests/browser/setup.ts'],
 					environment: 'node',
 					testTimeout: 60_000,
 					hookTimeout: 90_000,

@@ -1,9 +1,16 @@
 // Sign-up to sign-out, device revocation and passkeys, in Chromium against the real service.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { codeFromOutbox } from '../contract/auth-support';
 import { startService, type RunningService } from '../contract/harness';
-import { builtInterface, launchChromium, type Browser } from './harness';
+import {
+	allowPageErrors,
+	builtInterface,
+	failedLoad,
+	launchChromium,
+	SIGNED_OUT_CHECK,
+	type Browser
+} from './harness';
 
 const account = { nombre: 'ana maría', email: 'ana.segura@example.com', clave: 'Segura2025x' };
 
@@ -22,6 +29,9 @@ async function openDevices(page: Page, origin: string) {
 
 const toast = (page: Page, text: string) => page.getByText(text).first().waitFor();
 
+// A device list asked for with a session that was just closed.
+const REVOKED_LIST = failedLoad(401, '/api/v1/auth/sessions');
+
 describe('account security in Chromium', () => {
 	let service: RunningService;
 	const browsers: Browser[] = [];
@@ -38,8 +48,10 @@ describe('account security in Chromium', () => {
 		for (const browser of browsers) await browser.close();
 		await service?.stop();
 	});
+	beforeEach(() => allowPageErrors(SIGNED_OUT_CHECK));
 
 	it('signs up, verifies with the mailed code, signs in and signs out', async () => {
+		allowPageErrors(REVOKED_LIST);
 		const page = await (await newBrowser()).context.newPage();
 		await page.goto(`${service.url}/auth/register`);
 		await page.getByLabel('Tu nombre').pressSequentially(account.nombre);
@@ -73,6 +85,7 @@ describe('account security in Chromium', () => {
 	});
 
 	it('one browser disconnects the other, whose next visit lands on the sign-in screen', async () => {
+		allowPageErrors(REVOKED_LIST);
 		const [first, second] = [await newBrowser(), await newBrowser()];
 		const [a, b] = [await first.context.newPage(), await second.context.newPage()];
 		await signIn(a, service.url);

@@ -1,6 +1,6 @@
-import { describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { servedInterface } from './harness';
+import { allowPageErrors, servedInterface, SIGNED_OUT_CHECK } from './harness';
 
 interface Case {
 	name: string;
@@ -49,6 +49,7 @@ async function fill(page: Page, values: Case['fill']) {
 
 describe('the sign-up form in Chromium', () => {
 	const served = servedInterface();
+	beforeEach(() => allowPageErrors(SIGNED_OUT_CHECK));
 
 	it.for(cases)('$name', async (c) => {
 		const page = await served.browser.context.newPage();

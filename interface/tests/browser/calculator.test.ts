@@ -1,6 +1,7 @@
-import { describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { servedInterface } from './harness';
+import { startFakeRates, type FakeRates } from '../contract/harness';
+import { allowPageErrors, routePublicRates, servedInterface, SIGNED_OUT_CHECK } from './harness';
 
 // Only the rate call is stood in for: it needs a signed-in organization.
 const record = {
@@ -11,6 +12,13 @@ const record = {
 
 describe('the floating calculator in Chromium', () => {
 	const served = servedInterface();
+	let rates: FakeRates;
+	beforeAll(async () => {
+		rates = await startFakeRates();
+		await routePublicRates(served.browser.context, served.service, rates);
+	});
+	afterAll(() => rates?.stop());
+	beforeEach(() => allowPageErrors(SIGNED_OUT_CHECK));
 
 	async function openCalculator(): Promise<Page> {
 		const page = await served.browser.context.newPage();
@@ -57,7 +65,7 @@ describe('the floating calculator in Chromium', () => {
 			await page.keyboard.press(key);
 			expect(await amount.inputValue()).toBe(shown);
 		}
-		expect(await page.getByTestId('calc-result').textContent()).toBe('Bs 49,20');
+		expect(await page.getByTestId('calc-result').textContent()).toBe('Bs. 49,20');
 
 		// Typing in the field did not reach the pad.
 		await page.getByRole('tab', { name: 'Calcular' }).click();

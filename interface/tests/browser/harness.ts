@@ -2,9 +2,9 @@
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { chromium, type BrowserContext } from 'playwright-core';
-import { afterAll, beforeAll } from 'vitest';
-import { startService, type RunningService } from '../contract/harness';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { afterAll, beforeAll, expect } from 'vitest';
+import { startService, type FakeRates, type RunningService } from '../contract/harness';
 
 export const CHROMIUM = process.env.NEGOVA_CHROMIUM ?? '/usr/bin/chromium';
 const FLAGS = [
@@ -21,14 +21,81 @@ export interface Browser {
 	close(): Promise<void>;
 }
 
-/** A headless Chromium with a fresh profile, removed on close. */
-export async function launchChromium(): Promise<Browser> {
+// What the pages said went wrong, and what the running test declared it provokes.
+let reported: string[] = [];
+let allowances: (string | RegExp)[] = [];
+
+function watchForErrors(page: Page): void {
+	// Uncaught exceptions and unhandled rejections alike arrive as page errors.
+	page.on('pageerror', (error) => reported.push(`page error on ${page.url()}: ${error.message}`));
+	page.on('console', (message) => {
+		if (message.type() !== 'error') return;
+		const source = message.location().url;
+		reported.push(
+			`console.error on ${page.url()}: ${message.text()}${source ? ` (${source})` : ''}`
+		);
+	});
+}
+
+/**
+ * Lets the running test pass although its pages report errors matching one of `patterns`
+ * (matched against "console.error on <page>: <text> (<source>)" or "page error on <page>:
+ * <message>"): only for what the test provokes on purpose. Cleared after each test.
+ */
+export function allowPageErrors(...patterns: (string | RegExp)[]): void {
+	allowances.push(...patterns);
+}
+
+const literal = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+
+/**
+ * What Chromium logs when loading `path` (on any host; a path ending in "/" stands for all
+ * below it) fails with `failure`: an HTTP status, or a network error such as "ERR_FAILED".
+ */
+export function failedLoad(failure: number | string, path: string): RegExp {
+	const how =
+		typeof failure === 'number'
+			? `the server responded with a status of ${failure} `
+			: `net::${failure} `;
+	const where = path.endsWith('/') ? `${literal(path)}[^)]*` : literal(path);
+	return new RegExp(`Failed to load resource: ${literal(how)}.*\\(https?://[^/]+${where}\\)$`);
+}
+
+/** A signed-out visitor's session check, which the service answers 401. */
+export const SIGNED_OUT_CHECK = failedLoad(401, '/api/v1/auth/me');
+
+/** The errors reported since the last call that no allowance covers; forgets all of them. */
+export function takeUnexpectedPageErrors(): string[] {
+	const unexpected = reported.filter(
+		(line) => !allowances.some((p) => (typeof p === 'string' ? line.includes(p) : p.test(line)))
+	);
+	reported = [];
+	return unexpected;
+}
+
+/** Run after every browser test (setup.ts): the pages reported nothing it did not allow. */
+export function expectNoUnexpectedPageErrors(): void {
+	const unexpected = takeUnexpectedPageErrors();
+	allowances = [];
+	expect(unexpected, 'the pages reported errors the test did not expect').toEqual([]);
+}
+
+/**
+ * A headless Chromium with a fresh profile, removed on close. Every page it opens is watched
+ * for errors.
+ */
+export async function launchChromium(
+	options: { viewport?: { width: number; height: number } } = {}
+): Promise<Browser> {
 	const profile = await mkdtemp(join(tmpdir(), 'negova-chromium-'));
 	const context = await chromium.launchPersistentContext(profile, {
 		executablePath: CHROMIUM,
 		headless: true,
-		args: FLAGS
+		args: FLAGS,
+		...options
 	});
+	context.pages().forEach(watchForErrors);
+	context.on('page', watchForErrors);
 	return {
 		context,
 		close: async () => {
@@ -36,6 +103,25 @@ export async function launchChromium(): Promise<Browser> {
 			await rm(profile, { recursive: true, force: true });
 		}
 	};
+}
+
+/**
+ * Sends what the pages ask of the public exchange-rate service (an address fixed in the build)
+ * to `rates`, its stand-in on loopback.
+ */
+export async function routePublicRates(
+	context: BrowserContext,
+	service: RunningService,
+	rates: FakeRates
+): Promise<void> {
+	const ours = new URL(service.url).origin;
+	await context.route(
+		(url) => url.origin !== ours && url.pathname.startsWith('/v1/'),
+		async (route) => {
+			const { pathname } = new URL(route.request().url());
+			await route.fulfill({ response: await route.fetch({ url: rates.url + pathname }) });
+		}
+	);
 }
 
 /** The built interface that the service serves. */

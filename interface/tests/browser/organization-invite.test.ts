@@ -1,11 +1,17 @@
 // The organization screen end to end: an invitation mailed, accepted in another browser and
 // the member seen by the owner; what an administrator may and may not do; the business data.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { invitationLink } from '../contract/auth-support';
 import { startService, type RunningService } from '../contract/harness';
 import { signedInOwner, type Account } from './accounts';
-import { builtInterface, launchChromium, type Browser } from './harness';
+import {
+	allowPageErrors,
+	builtInterface,
+	launchChromium,
+	SIGNED_OUT_CHECK,
+	type Browser
+} from './harness';
 
 const owner: Account = { nombre: 'Olga', email: 'olga@example.com', clave: 'Negocio2025x' };
 const employee: Account = { nombre: 'Ernesto', email: 'ernesto@example.com', clave: 'Empleo2025x' };
@@ -39,6 +45,8 @@ describe('the organization screen in Chromium', () => {
 		for (const browser of browsers) await browser.close();
 		await service?.stop();
 	});
+	// Invitations are opened in a browser nobody has signed in to.
+	beforeEach(() => allowPageErrors(SIGNED_OUT_CHECK));
 
 	async function openTeam(page: Page) {
 		await page.goto(`${service.url}/home/organization`);

@@ -9,7 +9,13 @@ import {
 	type RunningService
 } from '../contract/harness';
 import { signedInOwner } from './accounts';
-import { builtInterface, launchChromium, type Browser } from './harness';
+import {
+	allowPageErrors,
+	builtInterface,
+	failedLoad,
+	launchChromium,
+	type Browser
+} from './harness';
 
 const refreshButton = (page: Page) =>
 	page.getByRole('button', { name: /^(Refrescar BCV|Refrescado hoy)$/ });
@@ -67,6 +73,7 @@ describe('the manual rate refresh in Chromium', () => {
 		expect(stored).toBe(today);
 
 		// A day later for the device: the button comes back; today's refresh is still spent.
+		allowPageErrors(failedLoad(429, '/api/v1/tasa/?refresh=true'));
 		await page.evaluate(() => localStorage.setItem('last_tasa_refresh_date', '2000-01-01'));
 		await open();
 		await expect.poll(() => refreshButton(page).textContent()).toContain('Refrescar BCV');

@@ -1,9 +1,9 @@
 // Toasts, diagnostic reports and the error screens in Chromium, against the real service.
 import type { Page } from 'playwright-core';
-import { beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { api, authApi, setApiBase } from '$lib/core/api';
 import { codeFromOutbox, cookieJarFetch } from '../contract/auth-support';
-import { servedInterface } from './harness';
+import { allowPageErrors, failedLoad, servedInterface, SIGNED_OUT_CHECK } from './harness';
 
 const account = { email: 'soporte.prueba@example.com', clave: 'Reporte-2026x' };
 const REPORT_PATH = '/api/v1/support/report-error';
@@ -27,6 +27,7 @@ async function nextStoredReport(
 describe('toasts and error reports in Chromium', () => {
 	const served = servedInterface();
 	let page: Page;
+	beforeEach(() => allowPageErrors(SIGNED_OUT_CHECK));
 
 	beforeAll(async () => {
 		setApiBase(served.service.url);
@@ -58,6 +59,7 @@ describe('toasts and error reports in Chromium', () => {
 
 	/** The devices screen, with its list answered by a broken gateway page instead of JSON. */
 	async function devicesWithServerFailure(): Promise<void> {
+		allowPageErrors(failedLoad(500, '/api/v1/auth/sessions'));
 		await page.route('**/api/v1/auth/sessions', (route) =>
 			route.fulfill({ status: 500, contentType: 'text/html', body: '<h1>500</h1>' })
 		);
@@ -108,16 +110,47 @@ describe('toasts and error reports in Chromium', () => {
 		await page.getByText('En línea', { exact: true }).waitFor({ state: 'detached', timeout: 5000 });
 	});
 
-	it('a missing page offers retry and a diagnostic; offline it offers only the way home', async () => {
-		await page.goto(`${served.service.url}/no-existe-esta-pagina`);
-		await page.getByRole('heading', { name: 'Página no encontrada' }).waitFor();
-		await page.getByText('La página que buscas no existe.').waitFor();
-		const actions = () =>
-			page
-				.getByRole('main')
-				.locator('a, button')
-				.evaluateAll((nodes) => nodes.map((n) => n.textContent?.trim()));
-		expect(await actions()).toEqual(['Ir al inicio', 'Reintentar', 'Enviar diagnóstico']);
+	const errorPageActions = () =>
+		page
+			.getByRole('main')
+			.locator('a, button')
+			.evaluateAll((nodes) => nodes.map((n) => n.textContent?.trim()));
+
+	it.each([
+		['/no-existe-esta-pagina', 'Página no encontrada', 'La página que buscas no existe.'],
+		[
+			'/ventas/nueva',
+			'Esta sección estará disponible pronto',
+			'Estamos terminando esta pantalla. Mientras tanto, puedes seguir trabajando desde el inicio.'
+		]
+	])('%s says "%s", claims no server error and offers no report', async (path, title, text) => {
+		await page.goto(`${served.service.url}${path}`);
+		await page.getByRole('heading', { name: title }).waitFor();
+		await page.getByText(text).waitFor();
+		expect(await errorPageActions()).toEqual(['Volver', 'Ir al inicio']);
+		expect(await page.getByTestId('error-status').count()).toBe(0);
+
+		await served.browser.context.setOffline(true);
+		await page.getByRole('heading', { name: 'Sin conexión' }).waitFor();
+		expect(await errorPageActions()).toEqual(['Ir al inicio']);
+		await served.browser.context.setOffline(false);
+	});
+
+	it('a screen that fails offers retry and a diagnostic the service stores', async () => {
+		await page.goto(`${served.service.url}/home`);
+		await page.getByTestId('app-root').waitFor();
+		// The next screen's code breaks as it loads: a real fault, not a missing page.
+		allowPageErrors(/pantalla rota/);
+		await page.route('**/_app/immutable/nodes/**', (route) =>
+			route.fulfill({ contentType: 'text/javascript', body: 'throw new Error("pantalla rota");' })
+		);
+		await page.getByRole('link', { name: 'Dispositivos Activos' }).click();
+		await page.getByRole('heading', { name: 'Algo salió mal' }).waitFor();
+		await page.getByText('Ocurrió un error inesperado.').waitFor();
+		expect(await page.getByTestId('error-status').textContent()).toContain(
+			'Error del servidor (500)'
+		);
+		expect(await errorPageActions()).toEqual(['Ir al inicio', 'Reintentar', 'Enviar diagnóstico']);
 
 		const report = await nextStoredReport(page, () =>
 			page.getByRole('button', { name: 'Enviar diagnóstico' }).click()
@@ -125,22 +158,13 @@ describe('toasts and error reports in Chromium', () => {
 		await page
 			.getByText('Diagnostico enviado al panel de soporte. Gracias por tu colaboracion.')
 			.waitFor();
-		expect(await actions()).toEqual(['Ir al inicio', 'Reintentar']);
+		expect(await errorPageActions()).toEqual(['Ir al inicio', 'Reintentar']);
 		expect(report).toMatchObject({
-			ruta: '/no-existe-esta-pagina',
-			error_message: 'La página que buscas no existe.',
+			error_message: 'Ocurrió un error inesperado.',
 			user_notes: 'Reportado desde la pantalla de error global.',
-			error_details: {
-				source: 'global_error_boundary',
-				title: 'Página no encontrada',
-				statusCode: 404
-			}
+			error_details: { source: 'global_error_boundary', title: 'Algo salió mal', statusCode: 500 }
 		});
-
-		await served.browser.context.setOffline(true);
-		await page.getByRole('heading', { name: 'Sin conexión' }).waitFor();
-		expect(await actions()).toEqual(['Ir al inicio']);
-		await served.browser.context.setOffline(false);
+		await page.unroute('**/_app/immutable/nodes/**');
 	});
 
 	it('the offline screen offers retry and the way home', async () => {

@@ -1,6 +1,6 @@
 // The root loader's role guards and the frames' sign-out, in Chromium against the real service.
 import { describe, expect, it } from 'vitest';
-import { servedInterface } from './harness';
+import { allowPageErrors, failedLoad, servedInterface, SIGNED_OUT_CHECK } from './harness';
 import { signedInMember, signedInOwner } from './accounts';
 
 const account = (email: string) => ({ nombre: 'Prueba', email, clave: 'Clave-Segura9' });
@@ -23,6 +23,7 @@ describe('role guards in Chromium', () => {
 		expect(new URL(page.url()).pathname).toBe('/food/comanda/123');
 
 		// The service cannot be reached: the snapshot still confines the waiter.
+		allowPageErrors(failedLoad('ERR_CONNECTION_REFUSED', '/api/v1/auth/me'));
 		await page.route('**/api/v1/auth/me', (route) => route.abort('connectionrefused'));
 		await page.goto(`${served.service.url}/ventas/nueva`);
 		await page.waitForURL('**/food/mesas');
@@ -48,6 +49,7 @@ describe('role guards in Chromium', () => {
 		// The calculator sits in the frame, once.
 		expect(await page.getByRole('button', { name: 'Calculadora', exact: true }).count()).toBe(1);
 
+		allowPageErrors(SIGNED_OUT_CHECK);
 		await bar.getByRole('button', { name: 'Cerrar Sesión' }).click();
 		await page.waitForURL('**/auth/login');
 		expect(await page.evaluate(() => localStorage.getItem('negova_auth_snapshot_v1'))).toBeNull();

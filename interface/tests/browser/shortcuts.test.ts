@@ -1,6 +1,6 @@
 // Keyboard shortcuts and their panel for a signed-in person, in Chromium against the real service.
 import { describe, expect, it } from 'vitest';
-import { servedInterface } from './harness';
+import { allowPageErrors, servedInterface, SIGNED_OUT_CHECK } from './harness';
 import { signedInOwner } from './accounts';
 
 describe('keyboard shortcuts in Chromium', () => {
@@ -52,6 +52,7 @@ describe('keyboard shortcuts in Chromium', () => {
 	});
 
 	it('signed out, the keys belong to the browser', async () => {
+		allowPageErrors(SIGNED_OUT_CHECK);
 		await served.browser.context.clearCookies();
 		const page = await served.browser.context.newPage();
 		await page.goto(`${served.service.url}/auth/login`);

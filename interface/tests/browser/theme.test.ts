@@ -1,7 +1,7 @@
 // The start-up page: theme before the first paint, the splash, the brand marks.
 import type { Page } from 'playwright-core';
-import { describe, expect, it } from 'vitest';
-import { servedInterface } from './harness';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { allowPageErrors, failedLoad, servedInterface, SIGNED_OUT_CHECK } from './harness';
 
 /** What the page shell alone (no application module) made of the root. */
 const shellState = (page: Page) =>
@@ -14,8 +14,18 @@ const shellState = (page: Page) =>
 		color: document.querySelector<HTMLMetaElement>('meta[name="theme-color"]')?.content
 	}));
 
+/** The application's files are refused, so only the page shell runs. */
+async function withoutApplication(page: Page): Promise<void> {
+	allowPageErrors(
+		failedLoad('ERR_FAILED', '/_app/'),
+		/Failed to fetch dynamically imported module/
+	);
+	await page.route('**/_app/**', (route) => route.abort());
+}
+
 describe('the start-up page in Chromium', () => {
 	const served = servedInterface();
+	beforeEach(() => allowPageErrors(SIGNED_OUT_CHECK));
 
 	/** Opens `path` with `theme` stored; with `shellOnly` the application's modules never load. */
 	async function open(path: string, theme: string | null, shellOnly: boolean): Promise<Page> {
@@ -25,7 +35,7 @@ describe('the start-up page in Chromium', () => {
 			localStorage.clear();
 			if (t !== null) localStorage.setItem('theme', t);
 		}, theme);
-		if (shellOnly) await page.route('**/_app/**', (route) => route.abort());
+		if (shellOnly) await withoutApplication(page);
 		await page.goto(`${served.service.url}${path}`);
 		return page;
 	}
@@ -50,7 +60,7 @@ describe('the start-up page in Chromium', () => {
 
 	it('the splash leaves by itself after 3.5 s, and at once on the finance pages', async () => {
 		const page = await served.browser.context.newPage();
-		await page.route('**/_app/**', (route) => route.abort());
+		await withoutApplication(page);
 		// When, after the page began, the splash started fading and when it left.
 		await page.addInitScript(() => {
 			const times: Record<string, number> = ((window as any).__splash = {});

@@ -4,7 +4,7 @@ import { createHmac } from 'node:crypto';
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { signedInOwner } from './accounts';
-import { servedInterface } from './harness';
+import { allowPageErrors, failedLoad, servedInterface, SIGNED_OUT_CHECK } from './harness';
 
 function base32Bytes(text: string): Buffer {
 	const alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ234567';
@@ -67,6 +67,7 @@ describe('two-step verification in Chromium', () => {
 		const challenge = page.getByRole('dialog', { name: 'Código de Seguridad' });
 		await challenge.getByText('Acceso Protegido').waitFor();
 		const wrong = totp(secret, 1) === '000000' ? '111111' : '000000';
+		allowPageErrors(failedLoad(400, '/api/v1/totp/verify'));
 		// The field sends itself once six digits are in.
 		await challenge.getByLabel('Código de 6 dígitos').fill(wrong);
 		await challenge.getByRole('alert').waitFor();
@@ -77,8 +78,21 @@ describe('two-step verification in Chromium', () => {
 		await page.waitForTimeout(500);
 		expect(await challenge.isVisible()).toBe(false);
 
+		// Signing out lands on the sign-in screen, with nothing of the lock over it.
+		allowPageErrors(SIGNED_OUT_CHECK);
+		await page.getByRole('button', { name: 'Cerrar Sesión' }).click();
+		await page.waitForURL(/\/auth\/login$/);
+		await page.getByRole('heading', { name: 'Iniciar Sesión' }).waitFor();
+		await page.waitForTimeout(500);
+		expect(await page.getByRole('dialog').count()).toBe(0);
+		await page.getByLabel('Correo electrónico').fill('rosa.2fa@example.com');
+		await page.locator('#login-password').fill('DosPasos2025x');
+		await page.getByRole('button', { name: 'Inicia Sesión' }).click();
+		await page.waitForURL((url) => !url.pathname.startsWith('/auth/'));
+
 		// With the service out of reach the lock fails closed, not open.
 		await page.evaluate(() => localStorage.removeItem('negova_security_status_v1'));
+		allowPageErrors(failedLoad('ERR_CONNECTION_REFUSED', '/api/v1/totp/status'));
 		await page.route('**/api/v1/totp/status', (route) => route.abort('connectionrefused'));
 		await page.goto(`${service.url}/home`);
 		await challenge.getByText('Acceso Protegido').waitFor();

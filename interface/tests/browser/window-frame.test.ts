@@ -1,6 +1,6 @@
 import type { Page } from 'playwright-core';
-import { describe, expect, it } from 'vitest';
-import { servedInterface } from './harness';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { allowPageErrors, servedInterface, SIGNED_OUT_CHECK } from './harness';
 
 /**
  * Stands in for the desktop host's bridge before any page script runs: records every
@@ -44,11 +44,12 @@ const MENU_ITEMS = [
 
 describe('the title bar inside the desktop host', () => {
 	const served = servedInterface();
+	beforeEach(() => allowPageErrors(SIGNED_OUT_CHECK));
 
 	async function openInHost(options = { openFails: false }): Promise<Page> {
 		const page = await served.browser.context.newPage();
 		await page.addInitScript(installFakeHost, options);
-		await page.goto(`${served.service.url}/`);
+		await page.goto(`${served.service.url}/auth/login`);
 		await page.getByTestId('window-controls').waitFor();
 		return page;
 	}
@@ -107,7 +108,19 @@ describe('the title bar inside the desktop host', () => {
 		const page = await openInHost();
 		const bar = (await page.getByTestId('navbar').boundingBox())!;
 		const middle = { x: bar.x + bar.width / 2, y: bar.y + bar.height / 2 };
-		const link = page.getByTestId('navbar').getByRole('link', { name: 'Negova' });
+		const logo = page.getByTestId('navbar').getByRole('link', { name: 'Negova' });
+		// Only what the press does to the window counts here: the logo's link stays on this page.
+		await page.evaluate(() =>
+			document.addEventListener(
+				'click',
+				(event) => {
+					if ((event.target as Element).closest('a')) event.preventDefault();
+				},
+				true
+			)
+		);
+		const name = page.getByTestId('navbar').getByText('Negova', { exact: true });
+		const subtitle = page.getByTestId('navbar-subtitle');
 		const cases: { press: () => Promise<void>; calls: string[] }[] = [
 			{ press: () => page.mouse.click(middle.x, middle.y), calls: ['start_dragging'] },
 			{
@@ -115,7 +128,12 @@ describe('the title bar inside the desktop host', () => {
 				calls: ['start_dragging', 'toggle_maximize']
 			},
 			{ press: () => page.mouse.click(middle.x, middle.y, { button: 'right' }), calls: [] },
-			{ press: () => link.click(), calls: [] },
+			// The product name and subtitle belong to the bar; only the logo is a link.
+			{ press: () => name.click(), calls: ['start_dragging'] },
+			{ press: () => name.dblclick(), calls: ['start_dragging', 'toggle_maximize'] },
+			{ press: () => subtitle.dblclick(), calls: ['start_dragging', 'toggle_maximize'] },
+			{ press: () => logo.dblclick(), calls: [] },
+			{ press: () => logo.click(), calls: [] },
 			{
 				press: () => page.getByRole('button', { name: 'Minimizar' }).click(),
 				calls: ['minimize']
@@ -188,6 +206,7 @@ describe('the title bar inside the desktop host', () => {
 			.toEqual([`open_external_url ${JSON.stringify({ url: HELP })}`]);
 		await page.close();
 
+		allowPageErrors(/Error abriendo manual en navegador: /);
 		const refused = await openInHost({ openFails: true });
 		const errors: string[] = [];
 		refused.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
