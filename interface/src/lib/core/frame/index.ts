@@ -1,4 +1,5 @@
 export { default as Navbar } from './Navbar.svelte';
+export { default as FrameBar } from './FrameBar.svelte';
 export { default as RestaurantIcon } from './RestaurantIcon.svelte';
 export { default as ShortcutsPanel } from './ShortcutsPanel.svelte';
 export { default as SignOutAction } from './SignOutAction.svelte';
