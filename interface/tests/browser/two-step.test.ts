@@ -87,8 +87,11 @@ describe('two-step verification in Chromium', () => {
 		expect(await page.getByRole('dialog').count()).toBe(0);
 		await page.getByLabel('Correo electrónico').fill('rosa.2fa@example.com');
 		await page.locator('#login-password').fill('DosPasos2025x');
+		// Home reads and remembers the status again: let it finish before forgetting it below.
+		const homeRead = page.waitForResponse((r) => r.url().endsWith('/api/v1/totp/status'));
 		await page.getByRole('button', { name: 'Inicia Sesión' }).click();
 		await page.waitForURL((url) => !url.pathname.startsWith('/auth/'));
+		await homeRead;
 
 		// With the service out of reach the lock fails closed, not open.
 		await page.evaluate(() => localStorage.removeItem('negova_security_status_v1'));
