@@ -1,5 +1,6 @@
 #include "app/app.hpp"
 
+#include "app/demo_catalogue.hpp"
 #include "app/routes.hpp"
 #include "modules/auth/accounts_service.hpp"
 #include "modules/totp/totp_service.hpp"
@@ -80,7 +81,10 @@ App::App(const Settings& settings, http::ServerOptions server)
         throw;
     }
     sessions_.emplace(*db_);
-    if (settings.demo) demo_account_ = modules::auth::Accounts(context_).seed_demo();
+    if (settings.demo) {
+        demo_account_ = modules::auth::Accounts(context_).seed_demo();
+        if (demo_account_) seed_demo_catalogue(context_, demo_account_->first);
+    }
     log::set_level(settings.log_level);
     register_all_routes(router_, context_);
     dispatcher_.emplace(router_, http::Cors(settings.cors_origins), static_files(settings),

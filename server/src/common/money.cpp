@@ -17,9 +17,12 @@ std::int64_t power_of_ten(int exponent) {
 }  // namespace
 
 std::int64_t to_scaled(double amount, int decimals) {
-    if (decimals < 0 || decimals > kRateDecimals) throw MoneyError("escala de decimales no válida");
+    if (decimals < 0 || decimals > kCostDecimals) throw MoneyError("escala de decimales no válida");
     if (!std::isfinite(amount)) throw MoneyError("monto no es un número válido");
-    if (std::fabs(amount) > kMaxAmount) throw MoneyError("monto fuera de rango");
+    // The second bound keeps the scaled integer inside an int64 at six decimals.
+    if (std::fabs(amount) > kMaxAmount || std::fabs(amount) * static_cast<double>(power_of_ten(decimals)) > 9e18) {
+        throw MoneyError("monto fuera de rango");
+    }
     if (amount == 0) return 0;
 
     // Shortest round-trip text, e.g. 1.005 → "1.005e+00": the decimal the sender wrote.
@@ -62,6 +65,10 @@ std::int64_t to_scaled(double amount, int decimals) {
 std::int64_t to_cents(double amount) { return to_scaled(amount, 2); }
 
 std::int64_t to_rate_units(double rate) { return to_scaled(rate, kRateDecimals); }
+
+std::int64_t to_micros(double amount) { return to_scaled(amount, kCostDecimals); }
+
+double from_micros(std::int64_t micros) { return static_cast<double>(micros) / 1e6; }
 
 std::int64_t mul_div_half_up(std::int64_t value, std::int64_t times, std::int64_t over) {
     if (over <= 0) throw MoneyError("divisor no válido");

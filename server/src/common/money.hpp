@@ -20,9 +20,12 @@ struct MoneyError : std::invalid_argument {
 inline constexpr int kRateDecimals = 4;
 inline constexpr std::int64_t kRateScale = 10'000;
 
+/// Purchase costs are held as integers of 1/1000000 (invoices carry unit costs to 6 decimals).
+inline constexpr int kCostDecimals = 6;
+
 /// floor(x × 10^decimals + 0.5), computed on the shortest decimal text of `x` so that binary
 /// representation does not move a half: to_scaled(1.005, 2) gives 101, of -1.005 gives -100.
-/// Refuses what cannot be money (MoneyError); `decimals` is 0 to 4.
+/// Refuses what cannot be money (MoneyError); `decimals` is 0 to 6.
 std::int64_t to_scaled(double amount, int decimals);
 
 /// to_scaled(amount, 2).
@@ -44,5 +47,11 @@ std::int64_t foreign_cents(std::int64_t bs_cents, std::int64_t rate_units);
 
 /// Cents back to units for JSON output; 101 gives 1.01.
 double from_cents(std::int64_t cents);
+
+/// to_scaled(amount, 6), for costs.
+std::int64_t to_micros(double amount);
+
+/// Micro-units back to units for JSON output.
+double from_micros(std::int64_t micros);
 
 }  // namespace negova::common

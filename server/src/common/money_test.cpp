@@ -47,6 +47,13 @@ TEST(Money, RefusesWhatCannotBeMoney) {
     for (double amount : refused) EXPECT_THROW(to_cents(amount), MoneyError) << amount;
 }
 
+TEST(Money, CostsKeepSixDecimalsAndStayInRange) {
+    EXPECT_EQ(to_micros(1.2345675), 1'234'568);  // the seventh decimal rounds half up
+    EXPECT_EQ(to_micros(0.000001), 1);
+    EXPECT_EQ(to_micros(9'000'000'000'000.0), 9'000'000'000'000'000'000);
+    EXPECT_THROW(to_micros(9'500'000'000'000.0), MoneyError);  // would not fit an int64
+}
+
 TEST(Money, CentsComeBackAsTheSameDecimal) {
     for (std::int64_t cents : {0LL, 1LL, 101LL, 1999LL, -250LL, 123456789LL, 999999999999999LL}) {
         EXPECT_EQ(to_cents(from_cents(cents)), cents);
@@ -96,7 +103,7 @@ TEST(Money, ExactProductsStayExactAtTheLimits) {
     EXPECT_EQ(mul_div_half_up(-5, 1, 10), 0);  // -0.5 goes up to 0
     EXPECT_EQ(mul_div_half_up(-6, 1, 10), -1);
     EXPECT_THROW(mul_div_half_up(1, 1, 0), MoneyError);
-    EXPECT_THROW(to_scaled(1.0, 5), MoneyError);
+    EXPECT_THROW(to_scaled(1.0, 7), MoneyError);
 }
 
 }  // namespace

@@ -25,10 +25,11 @@ std::int64_t positive_whole(std::string_view field, std::string_view text, std::
 
 }  // namespace
 
-Page parse_page(std::optional<std::string_view> page, std::optional<std::string_view> per_page) {
+Page parse_page(std::optional<std::string_view> page, std::optional<std::string_view> per_page,
+                std::int64_t max_per_page) {
     Page out;
     if (page) out.page = positive_whole("page", *page, kMaxPage);
-    if (per_page) out.per_page = std::min(positive_whole("per_page", *per_page, std::numeric_limits<std::int64_t>::max()), kMaxPerPage);
+    if (per_page) out.per_page = std::min(positive_whole("per_page", *per_page, std::numeric_limits<std::int64_t>::max()), max_per_page);
     return out;
 }
 

@@ -21,9 +21,10 @@ struct Page {
     std::int64_t offset() const { return (page - 1) * per_page; }
 };
 
-/// Absent values take the defaults (1 and 20); a `per_page` above 200 is capped to 200.
+/// Absent values take the defaults (1 and 20); a `per_page` above `max_per_page` is capped to it.
 /// Throws ValidationError naming the field for anything but a positive whole number.
-Page parse_page(std::optional<std::string_view> page, std::optional<std::string_view> per_page);
+Page parse_page(std::optional<std::string_view> page, std::optional<std::string_view> per_page,
+                std::int64_t max_per_page = kMaxPerPage);
 
 /// {page, per_page, total, pages} with pages = ceil(total / per_page), 0 for an empty list.
 boost::json::object page_meta(const Page& page, std::int64_t total);

@@ -221,15 +221,15 @@ TEST_P(StoreBehaviour, OneOpenCashSessionPerWarehouseNeedsCoalesceForTheOrganiza
 
 TEST_P(StoreBehaviour, CollectionTablesKeepTypedColumnsAndJsonDocuments) {
     db->write([](Tx& tx) {
-        create_collection(tx, "productos", "nombre TEXT NOT NULL, precio_cents INTEGER NOT NULL");
+        create_collection(tx, "muestras", "nombre TEXT NOT NULL, precio_cents INTEGER NOT NULL");
         tx.execute(
-            "INSERT INTO productos (_id, org_id, nombre, precio_cents, doc, created_at, updated_at)"
+            "INSERT INTO muestras (_id, org_id, nombre, precio_cents, doc, created_at, updated_at)"
             " VALUES ($1, $2, $3, $4, $5, $6, $6)",
             {"aaaaaaaaaaaaaaaaaaaaaaaa", "o1", "Café", std::int64_t{250},
              R"({"presentaciones":[{"nombre":"Bolsa","factor":12}]})", "2024-05-01T12:00:00.000Z"});
     });
     const auto row = db->read_value([](Tx& tx) {
-        return tx.query("SELECT nombre, precio_cents, doc FROM productos WHERE org_id = $1 AND _id = $2",
+        return tx.query("SELECT nombre, precio_cents, doc FROM muestras WHERE org_id = $1 AND _id = $2",
                         {"o1", "aaaaaaaaaaaaaaaaaaaaaaaa"})
             .rows.at(0);
     });
@@ -240,11 +240,11 @@ TEST_P(StoreBehaviour, CollectionTablesKeepTypedColumnsAndJsonDocuments) {
 
     EXPECT_THROW(db->write([](Tx& tx) {
         tx.execute(
-            "INSERT INTO productos (_id, org_id, nombre, precio_cents, doc, created_at, updated_at)"
+            "INSERT INTO muestras (_id, org_id, nombre, precio_cents, doc, created_at, updated_at)"
             " VALUES ('b', 'o1', 'x', 1, '{no es json', 't', 't')");
     }),
                  DbError);
-    EXPECT_EQ(count("productos"), 1);
+    EXPECT_EQ(count("muestras"), 1);
     EXPECT_THROW(db->write([](Tx& tx) { create_collection(tx, "x; DROP TABLE notas", ""); }), std::invalid_argument);
 }
 

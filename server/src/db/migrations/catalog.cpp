@@ -10,6 +10,7 @@ std::span<const Migration> all_migrations() {
         {4, "totp", m0004_totp},
         {5, "webauthn", m0005_webauthn},
         {6, "organization", m0006_organization},
+        {7, "inventory", m0007_inventory},
     };
     return kMigrations;
 }

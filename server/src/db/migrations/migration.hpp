@@ -33,5 +33,6 @@ void m0003_tasas(Tx& tx);
 void m0004_totp(Tx& tx);
 void m0005_webauthn(Tx& tx);
 void m0006_organization(Tx& tx);
+void m0007_inventory(Tx& tx);
 
 }  // namespace negova::db

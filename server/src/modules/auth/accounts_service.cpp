@@ -4,6 +4,7 @@
 #include "common/time.hpp"
 #include "common/validation.hpp"
 #include "http/errors.hpp"
+#include "modules/almacenes/almacenes_service.hpp"
 #include "modules/auth/codes.hpp"
 #include "modules/auth/password.hpp"
 #include "modules/auth/roles.hpp"
@@ -151,6 +152,7 @@ Registered Accounts::register_account(const RegisterInput& in) {
                 user.default_organization_id = org.id;
                 repo::insert_user(tx, user, at);
                 repo::insert_org(tx, org, at);
+                almacenes::AlmacenesService::create_main(tx, org.id, at);
                 repo::insert_membership(tx, org.id, user.id, "owner", at);
                 out.data = {{"email", user.email}, {"next", "verify_email"}};
                 return;
@@ -542,6 +544,7 @@ std::optional<std::pair<std::string, std::string>> Accounts::seed_demo() {
         user.doc["first_signin_at"] = at;
         repo::insert_user(tx, user, at);
         repo::insert_org(tx, org, at);
+        almacenes::AlmacenesService::create_main(tx, org.id, at);
         repo::insert_membership(tx, org.id, user.id, "owner", at);
         created = true;
     });

@@ -2,7 +2,9 @@
 // Test helpers of the auth module: a mailer that keeps what it sends, a cheap password cost,
 // and accounts made through the real sign-up path.
 
+#include "http/actor.hpp"
 #include "modules/auth/accounts_service.hpp"
+#include "modules/auth/roles.hpp"
 #include "modules/context.hpp"
 #include "modules/mail/mailer.hpp"
 
@@ -58,6 +60,20 @@ inline std::string verified_account(Context& ctx, RecordingMailer& mailer, const
     const auto done = accounts.register_account(signup(email));
     accounts.verify_email(email, mailer.last_code(email));
     return done.user_id;
+}
+
+/// A new business (`plan` "starter" is a shop) and its owner, as a session in it would act.
+inline http::Actor owner_of_new_business(Context& ctx, RecordingMailer& mailer, const std::string& email,
+                                         const std::string& plan = "starter") {
+    auto input = signup(email);
+    input.selected_plan = plan;
+    Accounts accounts(ctx);
+    const auto user = accounts.register_account(input).user_id;
+    accounts.verify_email(email, mailer.last_code(email));
+    const auto org = ctx.db.read_value([&](db::Tx& tx) {
+        return tx.query("SELECT default_organization_id FROM users WHERE _id = $1", {user}).rows.at(0).text(0);
+    });
+    return http::Actor{user, org, "owner", permissions_for("owner", {}), "s-" + user, http::Credential::cookie};
 }
 
 }  // namespace negova::modules::auth::testing

@@ -122,6 +122,17 @@ void replace_invitation(db::Tx& tx, std::string_view org_id, std::string_view em
          std::string(expires_at), std::string(at)});
 }
 
-std::vector<Place> places(db::Tx&, std::string_view, PlaceKind) { return {}; }
+std::vector<Place> places(db::Tx& tx, std::string_view org_id, PlaceKind kind) {
+    std::vector<Place> out;
+    // Venues and stations get their tables with the restaurant modules; until then there are none.
+    if (kind != PlaceKind::warehouse) return out;
+    for (const auto& r : tx.query("SELECT _id, nombre, doc FROM almacenes WHERE org_id = $1 ORDER BY is_default DESC, nombre",
+                                  {std::string(org_id)}).rows) {
+        const auto doc = json::parse(r.text("doc"));
+        const auto* color = doc.is_object() ? doc.as_object().if_contains("color") : nullptr;
+        out.push_back({r.text("_id"), r.text("nombre"), color && color->is_string() ? std::string(color->as_string()) : ""});
+    }
+    return out;
+}
 
 }  // namespace negova::modules::organization::repo

@@ -70,8 +70,7 @@ struct Place {
 };
 enum class PlaceKind { warehouse, local, estacion };
 
-/// The organization's places of one kind. Warehouses, venues and stations get their tables with
-/// their own modules; until then an organization has none.
+/// The organization's places of one kind (venues and stations: none until their modules land).
 std::vector<Place> places(db::Tx& tx, std::string_view org_id, PlaceKind kind);
 
 }  // namespace negova::modules::organization::repo

@@ -1,0 +1,78 @@
+#include "modules/productos/productos_routes.hpp"
+
+#include "http/errors.hpp"
+#include "modules/productos/productos_service.hpp"
+#include "modules/route_binding.hpp"
+
+namespace negova::modules::productos {
+namespace {
+
+namespace json = boost::json;
+using http::Reply;
+using http::Request;
+
+const json::object& object_body(const Request& req) {
+    if (!req.json.is_object()) throw http::ApiError(http::Errc::invalid_input, "Envía el producto como un objeto JSON");
+    return req.json.as_object();
+}
+
+bool flag(const Request& req, std::string_view key) { return req.query_value(key) == "1"; }
+
+Reply list(const Request& req, Context& ctx) {
+    ListQuery q;
+    q.warehouse_id = req.query_value("warehouse_id");
+    q.search = req.query_value("search");
+    q.page = req.query_value("page");
+    q.per_page = req.query_value("per_page");
+    q.sort_by = req.query_value("sort_by");
+    q.sort_order = req.query_value("sort_order");
+    q.sin_costo = flag(req, "sin_costo");
+    q.repetidos = flag(req, "repetidos");
+    auto answer = ProductosService(ctx).list(req.actor(), q);
+    return http::ok(std::move(answer.data), {}, std::move(answer.meta));
+}
+
+Reply get(const Request& req, Context& ctx) { return http::ok(ProductosService(ctx).get(req.actor(), req.param("id"))); }
+
+Reply create(const Request& req, Context& ctx) {
+    return http::ok(ProductosService(ctx).create(req.actor(), object_body(req)), "Producto creado exitosamente");
+}
+
+Reply update(const Request& req, Context& ctx) {
+    return http::ok(ProductosService(ctx).update(req.actor(), req.param("id"), object_body(req)),
+                    "Producto actualizado exitosamente");
+}
+
+Reply remove(const Request& req, Context& ctx) {
+    ProductosService(ctx).remove(req.actor(), req.param("id"));
+    return http::ok(nullptr, "Producto eliminado");
+}
+
+Reply get_column_config(const Request& req, Context& ctx) {
+    return http::ok(ProductosService(ctx).column_config(req.actor()));
+}
+
+Reply update_column_config(const Request& req, Context& ctx) {
+    if (!req.json.is_object()) throw http::ApiError(http::Errc::invalid_input, "Envía la configuración como un objeto JSON");
+    return http::ok(ProductosService(ctx).save_column_config(req.actor(), req.json.as_object()),
+                    "Configuración guardada exitosamente");
+}
+
+}  // namespace
+
+void register_routes(http::Router& router, Context& ctx) {
+    using http::Verb;
+    const std::string session(http::kSession);
+    const auto bind = binder(ctx);
+    router.add_all(http::kApiRoot, {
+        {Verb::get, "/productos/", session, bind(list)},
+        {Verb::post, "/productos/", "products.create", bind(create)},
+        {Verb::get, "/productos/column-config", session, bind(get_column_config)},
+        {Verb::put, "/productos/column-config", "products.update", bind(update_column_config)},
+        {Verb::get, "/productos/{id}", session, bind(get)},
+        {Verb::put, "/productos/{id}", "products.update", bind(update)},
+        {Verb::delete_, "/productos/{id}", "products.delete", bind(remove)},
+    });
+}
+
+}  // namespace negova::modules::productos
