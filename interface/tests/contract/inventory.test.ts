@@ -225,5 +225,14 @@ describe.each(databaseKinds())('products, warehouses and transfers on %s', (data
 			await statusOf(productosApi.create({ nombre: 'X', precio_usd: 1, precio_bs: 1 }, employee))
 		).toBe(403);
 		expect(await statusOf(almacenesApi.create({ nombre: 'Mío' }, employee))).toBe(403);
+		const [main] = await warehouses(employee);
+		expect(
+			await statusOf(
+				almacenesApi.transferirStock(
+					{ item_id: 'x', from_warehouse_id: main._id, to_warehouse_id: 'y', cantidad: 1 },
+					employee
+				)
+			)
+		).toBe(403);
 	});
 });

@@ -59,7 +59,7 @@ void register_routes(http::Router& router, Context& ctx) {
         {Verb::post, "/almacenes/", "warehouses.create", bind(create)},
         {Verb::get, "/almacenes/transfer-candidates", session, bind(transfer_candidates)},
         {Verb::get, "/almacenes/historial-transferencias", session, bind(historial_transferencias)},
-        {Verb::post, "/almacenes/transferir", "warehouses.create", bind(transferir_stock)},
+        {Verb::post, "/almacenes/transferir", "products.update", bind(transferir_stock)},
         {Verb::get, "/almacenes/{id}", session, bind(get)},
         {Verb::put, "/almacenes/{id}", "warehouses.update", bind(update)},
         {Verb::delete_, "/almacenes/{id}", "warehouses.delete", bind(remove)},

@@ -143,14 +143,6 @@ TEST_P(AlmacenesServiceTest, RefusesTransfersItCannotCarryOut) {
 
     transfer(queso, main, deposito, 1.25);  // by weight: decimals move
     EXPECT_EQ(stock_of(queso).as_double(), 1.25);
-
-    auto seller = owner;
-    seller.permissions = {"sales.create", "warehouses.create"};
-    EXPECT_EQ(status_of([&] {
-                  service->transfer(seller, json::object{{"item_id", harina}, {"from_warehouse_id", main},
-                                                         {"to_warehouse_id", deposito}, {"cantidad", 1}});
-              }),
-              403);
 }
 
 NEGOVA_ON_BOTH_DATABASES(AlmacenesServiceTest);

@@ -18,6 +18,8 @@ http::Reply estado(const http::Request& request, Context& ctx) {
         {"status", "ok"},
         {"version", ctx.version},
         {"database", db::kind_name(ctx.db.kind())},
+        // Links and QR codes for people outside (product pages) are built on it; empty: unset.
+        {"public_url", ctx.auth.public_url},
     });
 }
 

@@ -14,6 +14,7 @@ namespace json = boost::json;
 
 json::value get_health(db::Database& db, int& status) {
     Context ctx{db, "9.9.9"};
+    ctx.auth.public_url = "https://negova.example";
     http::Router router;
     register_routes(router, ctx);
     // As the service builds it: quick routes may read inside one transaction.
@@ -36,6 +37,7 @@ TEST_P(HealthTest, ReportsTheVersionAndTheDatabaseThatAnswered) {
     EXPECT_EQ(body.at("data").at("status"), "ok");
     EXPECT_EQ(body.at("data").at("version"), "9.9.9");
     EXPECT_EQ(body.at("data").at("database").as_string(), db::kind_name(GetParam()));
+    EXPECT_EQ(body.at("data").at("public_url"), "https://negova.example");
 }
 
 NEGOVA_ON_BOTH_DATABASES(HealthTest);

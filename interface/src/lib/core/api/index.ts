@@ -17,4 +17,5 @@ export { WEEKDAYS, emptyWeeklySchedule, type Weekday, type WeeklySchedule } from
 export type { Payload, Id, PageMeta } from './types/common';
 export type { LoginData, RegisterBody } from './types/auth';
 export type { PasskeyAssertion, PasskeyList } from './types/webauthn';
+export type * from './types/almacenes';
 export * from './groups';

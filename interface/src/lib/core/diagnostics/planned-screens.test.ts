@@ -5,9 +5,10 @@ describe('screens announced before they are built', () => {
 	it.each([
 		['/ventas/nueva', true],
 		['/ventas/nueva/', true],
-		['/inventario', true],
+		['/inventario/nuevo', true],
 		['/food/comanda/123', true],
-		['/almacenes/abc/editar', true],
+		['/inventario/editar/abc', true],
+		['/almacenes/otra-cosa', false],
 		['/pits/ordenes', true],
 		['/home/horarios/plantillas', true],
 		['/ventas/nuevas', false],

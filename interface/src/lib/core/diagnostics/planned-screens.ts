@@ -11,15 +11,10 @@ const PLANNED_EXACT = [
 	'/ventas/dashboard',
 	'/ventas/configuracion',
 	'/ventas/pedidos-online',
-	'/inventario',
 	'/inventario/buscar',
 	'/inventario/nuevo',
 	'/inventario/categorias',
 	'/inventario/compras',
-	'/almacenes',
-	'/almacenes/nuevo',
-	'/almacenes/transferir',
-	'/almacenes/historial-transferencias',
 	'/food/mesas',
 	'/food/cocina',
 	'/food/comanda',
@@ -40,7 +35,6 @@ const PLANNED_EXACT = [
 // Whole areas whose screens come together, and records opened by their id.
 const PLANNED_PREFIXES = [
 	'/inventario/editar/',
-	'/almacenes/',
 	'/food/comanda/',
 	'/home/horarios',
 	'/home/nomina',

@@ -14,7 +14,13 @@ export const STORAGE_KEYS = {
 	/** The workshop screens' colour accent: "red", "teal" or "navy". */
 	pitsThemeColor: 'pits_theme_color',
 	/** The last security status (`data` of GET /totp/status) read on this device. */
-	securityStatus: 'negova_security_status_v1'
+	securityStatus: 'negova_security_status_v1',
+	/** The `products` of the last complete, unfiltered product list, for offline use. */
+	productosCache: 'negova_productos_cache_v1',
+	/** The last loaded warehouse list, for offline use. */
+	almacenesCache: 'negova_almacenes_cache_v1',
+	/** "1" once the no-inventory notice was dismissed on this device. */
+	noInventoryBannerDismissed: 'negova_noinv_banner_dismissed'
 } as const;
 
 /** Families of local keys completed at run time (`{prefix}{suffix}`). */
@@ -50,7 +56,10 @@ const USER_BOUND: Record<keyof typeof STORAGE_KEYS, boolean> = {
 	tasasCache: false,
 	calcPreferredMode: false,
 	pitsThemeColor: false,
-	securityStatus: true
+	securityStatus: true,
+	productosCache: true,
+	almacenesCache: true,
+	noInventoryBannerDismissed: false
 };
 
 export const USER_BOUND_KEYS: readonly StorageKey[] = (
