@@ -54,7 +54,11 @@ const SCREENS: Screen[] = [
 		ready: '[data-testid="tasas"]',
 		opens: CALCULATOR
 	},
+	{ path: '/inventario', signedIn: true },
+	{ path: '/inventario/configurar-columnas', signedIn: true },
 	{ path: '/inventario/tasa-dolar', signedIn: true, ready: '[data-testid="tasas"]' },
+	{ path: '/almacenes', signedIn: true },
+	{ path: '/almacenes/nuevo', signedIn: true },
 	{
 		path: '/food/tasa-dolar',
 		signedIn: true,

@@ -48,6 +48,13 @@ interface ProductList {
 const warehouses = async (f: FetchFn) =>
 	((await almacenesApi.list(f)).data as { warehouses: Warehouse[] }).warehouses;
 
+/** The main warehouse every business starts with. */
+async function mainWarehouse(f: FetchFn): Promise<Warehouse> {
+	const [main] = await warehouses(f);
+	if (!main) throw new Error('la organización no tiene almacén principal');
+	return main;
+}
+
 describe.each(databaseKinds())('products, warehouses and transfers on %s', (database) => {
 	let service: RunningService;
 
@@ -59,7 +66,7 @@ describe.each(databaseKinds())('products, warehouses and transfers on %s', (data
 
 	it('keeps a product in both price shapes, changes only what is sent and lists it', async () => {
 		const owner = await signedUpOwner(service, 'bodega@example.com');
-		const [main] = await warehouses(owner);
+		const main = await mainWarehouse(owner);
 		expect(main).toMatchObject({ nombre: 'Almacén Principal', is_default: true });
 
 		await productosApi.updateColumnConfig(
@@ -138,7 +145,7 @@ describe.each(databaseKinds())('products, warehouses and transfers on %s', (data
 
 	it('moves stock between warehouses and keeps the main-warehouse rule', async () => {
 		const owner = await signedUpOwner(service, 'deposito@example.com');
-		const [main] = await warehouses(owner);
+		const main = await mainWarehouse(owner);
 		const back = (
 			await almacenesApi.create(
 				{
@@ -173,11 +180,9 @@ describe.each(databaseKinds())('products, warehouses and transfers on %s', (data
 		const candidates = (await almacenesApi.getTransferCandidates(owner)).data as {
 			products: { total_stock: number; stocks_by_warehouse: Record<string, number> }[];
 		};
-		expect(candidates.products).toHaveLength(1);
-		expect(candidates.products[0]).toMatchObject({
-			total_stock: 10,
-			stocks_by_warehouse: { [main._id]: 0, [back._id]: 10 }
-		});
+		expect(candidates.products).toMatchObject([
+			{ total_stock: 10, stocks_by_warehouse: { [main._id]: 0, [back._id]: 10 } }
+		]);
 		expect(
 			await statusOf(
 				almacenesApi.transferirStock(
@@ -192,9 +197,9 @@ describe.each(databaseKinds())('products, warehouses and transfers on %s', (data
 			)
 		).toBe(422);
 		const history = await almacenesApi.getHistorialTransferencias(50, 0, owner);
-		expect((history.data as { transferencias: { nota: string }[] }).transferencias[0].nota).toBe(
-			'Reserva'
-		);
+		expect((history.data as { transferencias: { nota: string }[] }).transferencias).toMatchObject([
+			{ nota: 'Reserva' }
+		]);
 
 		expect(await statusOf(almacenesApi.remove(back._id, owner))).toBe(409);
 		await almacenesApi.update(back._id, { nombre: 'Depósito', is_default: true }, owner);
@@ -225,7 +230,7 @@ describe.each(databaseKinds())('products, warehouses and transfers on %s', (data
 			await statusOf(productosApi.create({ nombre: 'X', precio_usd: 1, precio_bs: 1 }, employee))
 		).toBe(403);
 		expect(await statusOf(almacenesApi.create({ nombre: 'Mío' }, employee))).toBe(403);
-		const [main] = await warehouses(employee);
+		const main = await mainWarehouse(employee);
 		expect(
 			await statusOf(
 				almacenesApi.transferirStock(

@@ -18,4 +18,6 @@ export type { Payload, Id, PageMeta } from './types/common';
 export type { LoginData, RegisterBody } from './types/auth';
 export type { PasskeyAssertion, PasskeyList } from './types/webauthn';
 export type * from './types/almacenes';
+export type * from './types/productos';
+export { forgetPublicAddress, publicAddress } from './public-address';
 export * from './groups';
