@@ -52,11 +52,12 @@ std::string text_member(const json::object& body, std::string_view key) {
     return v && v->is_string() ? std::string(v->as_string()) : std::string();
 }
 
+// The unit a quantity of the product reads in: its measure, its own unit name, else "uds".
 std::string unit_of(const json::object& doc, bool sold_by_weight) {
-    const auto key = sold_by_weight ? "weight_unit" : "unidad_base";
-    const auto* v = doc.if_contains(key);
-    if (v && v->is_string() && !v->as_string().empty()) return std::string(v->as_string());
-    return sold_by_weight ? "kg" : "uds";
+    const auto* v = doc.if_contains(sold_by_weight ? "weight_unit" : "unidad_base");
+    const std::string unit = v && v->is_string() ? std::string(v->as_string()) : "";
+    if (sold_by_weight) return unit.empty() ? "kg" : unit;
+    return unit.empty() || unit == "Unidad" ? "uds" : unit;
 }
 
 std::string quantity_text(std::int64_t milli) { return json::serialize(common::quantity_json(milli)); }

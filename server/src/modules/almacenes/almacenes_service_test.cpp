@@ -108,7 +108,12 @@ TEST_P(AlmacenesServiceTest, TransfersMoveStockBetweenCopiesOfOneProduct) {
     EXPECT_EQ(item.at("stocks_by_warehouse").at(deposito).as_int64(), 3);
 
     // Exactly the source stock is accepted; one more is refused and nothing moves.
-    EXPECT_EQ(status_of([&] { transfer(harina, main, deposito, 8); }), 422);
+    try {
+        transfer(harina, main, deposito, 8);
+        ADD_FAILURE() << "one unit more than the source holds was moved";
+    } catch (const http::ApiError& e) {
+        EXPECT_STREQ(e.what(), "La cantidad (8 uds) supera el stock disponible en el origen (7 uds)");
+    }
     transfer(harina, main, deposito, 7);
     EXPECT_EQ(stock_of(harina).as_int64(), 0);
     EXPECT_EQ(stock_of(copy).as_int64(), 10);
