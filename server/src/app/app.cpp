@@ -83,7 +83,12 @@ App::App(const Settings& settings, http::ServerOptions server)
     sessions_.emplace(*db_);
     if (settings.demo) {
         demo_account_ = modules::auth::Accounts(context_).seed_demo();
-        if (demo_account_) seed_demo_catalogue(context_, demo_account_->first);
+        // The shop is a nicety: the service starts without it rather than not at all.
+        try {
+            if (demo_account_) seed_demo_catalogue(context_, demo_account_->first);
+        } catch (const std::exception& e) {
+            log::warn(std::string("no se pudo crear el catálogo de demostración: ") + e.what());
+        }
     }
     log::set_level(settings.log_level);
     register_all_routes(router_, context_);

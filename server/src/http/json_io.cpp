@@ -37,6 +37,11 @@ boost::json::value parse_json_body(const Request& request) {
     return value;
 }
 
+const boost::json::object& object_body(const Request& request, std::string_view refusal) {
+    if (!request.json.is_object()) throw ApiError(Errc::invalid_input, std::string(refusal));
+    return request.json.get_object();
+}
+
 JsonReader::JsonReader(const boost::json::value& body) : object_(&empty_) {
     if (body.is_object()) {
         object_ = &body.get_object();

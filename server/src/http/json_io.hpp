@@ -18,6 +18,9 @@ namespace negova::http {
 /// Throws ApiError 415 for a body that is not declared application/json, 400 for malformed JSON.
 boost::json::value parse_json_body(const Request& request);
 
+/// The request's body as a JSON object; 422 with `refusal` for anything else (an empty body too).
+const boost::json::object& object_body(const Request& request, std::string_view refusal);
+
 /// Reads members of a JSON object body; every refusal is a 422 whose message names the field.
 class JsonReader {
 public:

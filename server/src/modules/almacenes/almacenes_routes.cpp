@@ -1,6 +1,6 @@
 #include "modules/almacenes/almacenes_routes.hpp"
 
-#include "http/errors.hpp"
+#include "http/json_io.hpp"
 #include "modules/almacenes/almacenes_service.hpp"
 #include "modules/route_binding.hpp"
 
@@ -11,21 +11,18 @@ namespace json = boost::json;
 using http::Reply;
 using http::Request;
 
-const json::object& object_body(const Request& req) {
-    if (!req.json.is_object()) throw http::ApiError(http::Errc::invalid_input, "Envía los datos como un objeto JSON");
-    return req.json.as_object();
-}
+const json::object& sent_data(const Request& req) { return http::object_body(req, "Envía los datos como un objeto JSON"); }
 
 Reply list(const Request& req, Context& ctx) { return http::ok(AlmacenesService(ctx).list(req.actor())); }
 
 Reply get(const Request& req, Context& ctx) { return http::ok(AlmacenesService(ctx).get(req.actor(), req.param("id"))); }
 
 Reply create(const Request& req, Context& ctx) {
-    return http::ok(AlmacenesService(ctx).create(req.actor(), object_body(req)), "Almacén creado");
+    return http::ok(AlmacenesService(ctx).create(req.actor(), sent_data(req)), "Almacén creado");
 }
 
 Reply update(const Request& req, Context& ctx) {
-    return http::ok(AlmacenesService(ctx).update(req.actor(), req.param("id"), object_body(req)),
+    return http::ok(AlmacenesService(ctx).update(req.actor(), req.param("id"), sent_data(req)),
                     "Almacén actualizado correctamente");
 }
 
@@ -39,7 +36,7 @@ Reply transfer_candidates(const Request& req, Context& ctx) {
 }
 
 Reply transferir_stock(const Request& req, Context& ctx) {
-    return http::ok(AlmacenesService(ctx).transfer(req.actor(), object_body(req)), "Transferencia realizada exitosamente");
+    return http::ok(AlmacenesService(ctx).transfer(req.actor(), sent_data(req)), "Transferencia realizada exitosamente");
 }
 
 Reply historial_transferencias(const Request& req, Context& ctx) {

@@ -1,6 +1,6 @@
 #include "modules/productos/productos_routes.hpp"
 
-#include "http/errors.hpp"
+#include "http/json_io.hpp"
 #include "modules/productos/productos_service.hpp"
 #include "modules/route_binding.hpp"
 
@@ -11,9 +11,8 @@ namespace json = boost::json;
 using http::Reply;
 using http::Request;
 
-const json::object& object_body(const Request& req) {
-    if (!req.json.is_object()) throw http::ApiError(http::Errc::invalid_input, "Envía el producto como un objeto JSON");
-    return req.json.as_object();
+const json::object& product_body(const Request& req) {
+    return http::object_body(req, "Envía el producto como un objeto JSON");
 }
 
 bool flag(const Request& req, std::string_view key) { return req.query_value(key) == "1"; }
@@ -35,11 +34,11 @@ Reply list(const Request& req, Context& ctx) {
 Reply get(const Request& req, Context& ctx) { return http::ok(ProductosService(ctx).get(req.actor(), req.param("id"))); }
 
 Reply create(const Request& req, Context& ctx) {
-    return http::ok(ProductosService(ctx).create(req.actor(), object_body(req)), "Producto creado exitosamente");
+    return http::ok(ProductosService(ctx).create(req.actor(), product_body(req)), "Producto creado exitosamente");
 }
 
 Reply update(const Request& req, Context& ctx) {
-    return http::ok(ProductosService(ctx).update(req.actor(), req.param("id"), object_body(req)),
+    return http::ok(ProductosService(ctx).update(req.actor(), req.param("id"), product_body(req)),
                     "Producto actualizado exitosamente");
 }
 
@@ -53,8 +52,8 @@ Reply get_column_config(const Request& req, Context& ctx) {
 }
 
 Reply update_column_config(const Request& req, Context& ctx) {
-    if (!req.json.is_object()) throw http::ApiError(http::Errc::invalid_input, "Envía la configuración como un objeto JSON");
-    return http::ok(ProductosService(ctx).save_column_config(req.actor(), req.json.as_object()),
+    const auto& body = http::object_body(req, "Envía la configuración como un objeto JSON");
+    return http::ok(ProductosService(ctx).save_column_config(req.actor(), body),
                     "Configuración guardada exitosamente");
 }
 
