@@ -225,7 +225,9 @@ TEST_P(OrganizationServiceTest, SettingsMergeAndTheViewFillsDefaults) {
     EXPECT_EQ(org.at("currency"), "USD");
     EXPECT_EQ(org.at("tipo_contribuyente"), "natural");
     EXPECT_EQ(org.at("subscription_plan"), "starter");
-    EXPECT_EQ(fresh.at("warehouses"), json::array{});
+    // Every new business starts with its main warehouse.
+    ASSERT_EQ(fresh.at("warehouses").as_array().size(), 1u);
+    EXPECT_EQ(fresh.at("warehouses").at(0).at("name"), "Almacén Principal");
     EXPECT_EQ(fresh.at("stats").at("users").at("current"), 1);
 
     service->update_settings(owner, json::parse(R"({"name":"Bodega Luz","rif":"j123456789","estado":"Zulia",
