@@ -19,9 +19,9 @@ type TasaRecord = Record<'oficial' | 'paralelo' | 'euro', Rate | undefined>;
 
 const record = async (browser: FetchFn) => (await tasaApi.get(browser)).data as TasaRecord;
 const refresh = (browser: FetchFn) => api.get<TasaRecord>('/tasa/?refresh=true', browser);
-/** The weekday `back` weekdays before today (UTC), as the stand-in dates its series. */
+/** The weekday `back` weekdays before today in Caracas (UTC−4), as the stand-in dates its series. */
 function weekdayBefore(back: number): string {
-	let d = new Date();
+	let d = new Date(Date.now() - 4 * 3_600_000);
 	for (let seen = -1; ; d = new Date(d.getTime() - 86_400_000)) {
 		if (d.getUTCDay() !== 0 && d.getUTCDay() !== 6 && ++seen === back) break;
 	}
