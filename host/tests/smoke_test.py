@@ -576,7 +576,8 @@ def sign_in(session, host, wid, account):
             if host.page(focus_field(label)) is not True:
                 break
             run(["xdotool", "key", "ctrl+a", "BackSpace"], env)
-            run(["xdotool", "type", "--delay", "30", text], env, timeout=20)
+            # "--" because a generated password may start with "-".
+            run(["xdotool", "type", "--delay", "30", "--", text], env, timeout=20)
             # The page takes the keys a moment after xdotool sent them.
             typed[label] = host.until("return document.activeElement.value;", lambda value: value == text, 3)
             if typed[label] == text:
