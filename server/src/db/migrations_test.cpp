@@ -1,5 +1,6 @@
 #include "db/migrations/migration.hpp"
 #include "db/test_store.hpp"
+#include "modules/productos/productos_repo.hpp"
 
 #include <future>
 
@@ -82,6 +83,25 @@ TEST_P(Migrations, AStoreFromANewerVersionIsRefused) {
     apply_migrations(*driver, with({{next, "clientes", create_clientes}}));
     driver->close();
     EXPECT_THROW(store->open(), std::runtime_error);
+}
+
+// An upgraded store keeps finding the products it held before the search index existed.
+TEST_P(Migrations, ProductsFromBeforeTheSearchIndexAreFound) {
+    auto driver = store->open_driver();
+    const std::vector<Migration> before_index(all_migrations().begin(), all_migrations().begin() + 7);
+    apply_migrations(*driver, before_index);
+    driver->write([](Tx& tx) {
+        tx.execute("INSERT INTO productos (_id, org_id, warehouse_id, link_id, nombre, nombre_orden, categoria_orden,"
+                   " busqueda, precio_usd_cents, precio_bs_cents, doc, created_at, updated_at)"
+                   " VALUES ('p1', 'o1', 'w1', 'l1', 'Café molido', 'cafe molido', '', 'cafe molido 759123', 450, 16425,"
+                   " '{}', '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z')");
+    });
+    apply_migrations(*driver, all_migrations());
+    const auto found = driver->read_value([](Tx& tx) {
+        return modules::productos::repo::list(tx, "o1", {.search = "molido"}, {1, 20});
+    });
+    ASSERT_EQ(found.total, 1);
+    EXPECT_EQ(found.products.front().record.nombre, "Café molido");
 }
 
 TEST_P(Migrations, ProcessesStartingTogetherApplyEachMigrationOnce) {

@@ -2,9 +2,11 @@
 
 namespace negova::db {
 
-PageResult query_page(Tx& tx, std::string_view sql, std::span<const Value> params, const common::Page& page) {
+PageResult query_page(Tx& tx, std::string_view sql, std::span<const Value> params, const common::Page& page,
+                      std::optional<std::int64_t> known_total) {
     PageResult out;
-    out.total = tx.query("SELECT COUNT(*) FROM (" + std::string(sql) + ") AS counted", params).rows.at(0).integer(0);
+    out.total = known_total ? *known_total
+                            : tx.query("SELECT COUNT(*) FROM (" + std::string(sql) + ") AS counted", params).rows.at(0).integer(0);
     if (page.offset() >= out.total) return out;
 
     std::vector<Value> with_window(params.begin(), params.end());

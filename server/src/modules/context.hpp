@@ -1,11 +1,14 @@
 #pragma once
-// What every module's routes reach: the store, the settings modules read and the outbound mail.
+// What every module's routes reach: the store, the settings modules read, the outbound mail and
+// what is kept between requests.
 
 #include "db/database.hpp"
 #include "modules/auth/auth_settings.hpp"
 #include "modules/mail/mailer.hpp"
+#include "modules/productos/inventory_totals.hpp"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace negova::modules {
@@ -24,6 +27,8 @@ struct Context {
     tasa::TasaService* tasa = nullptr;
     /// The data folder; uploads (logos) live under it.
     std::filesystem::path data_dir{};
+    /// Inventory totals kept between requests while the inventory does not change.
+    std::shared_ptr<productos::TotalsCache> inventory_totals = std::make_shared<productos::TotalsCache>();
 };
 
 }  // namespace negova::modules

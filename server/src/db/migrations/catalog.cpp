@@ -11,6 +11,7 @@ std::span<const Migration> all_migrations() {
         {5, "webauthn", m0005_webauthn},
         {6, "organization", m0006_organization},
         {7, "inventory", m0007_inventory},
+        {8, "catalogue_search", m0008_catalogue_search},
     };
     return kMigrations;
 }

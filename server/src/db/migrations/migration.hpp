@@ -34,5 +34,6 @@ void m0004_totp(Tx& tx);
 void m0005_webauthn(Tx& tx);
 void m0006_organization(Tx& tx);
 void m0007_inventory(Tx& tx);
+void m0008_catalogue_search(Tx& tx);
 
 }  // namespace negova::db

@@ -3,10 +3,13 @@
 #include "common/money.hpp"
 #include "common/search_text.hpp"
 #include "db/paging.hpp"
+#include "modules/productos/inventory_totals.hpp"
 
+#include <boost/json/array.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
 #include <map>
 
 namespace negova::modules::productos::repo {
@@ -55,7 +58,8 @@ std::string placeholders(std::size_t first, std::size_t count) {
     std::string out;
     for (std::size_t i = 0; i < count; ++i) {
         if (i) out += ", ";
-        out += "$" + std::to_string(first + i);
+        out += '$';
+        out += std::to_string(first + i);
     }
     return out;
 }
@@ -64,12 +68,15 @@ std::string placeholders(std::size_t first, std::size_t count) {
 void load_children(db::Tx& tx, std::string_view org_id, std::vector<StoredProduct>& products) {
     if (products.empty()) return;
     std::map<std::string, StoredProduct*, std::less<>> by_id;
-    std::vector<db::Value> params{std::string(org_id)};
+    json::array ids;
     for (auto& p : products) {
         by_id[p.meta.id] = &p;
-        params.emplace_back(p.meta.id);
+        ids.emplace_back(p.meta.id);
     }
-    const auto in = placeholders(2, products.size());
+    // One bound JSON array rather than a placeholder per product: a page holds up to 2,500.
+    const std::vector<db::Value> params{std::string(org_id), json::serialize(ids)};
+    const std::string in = tx.kind() == db::Kind::postgresql ? "SELECT jsonb_array_elements_text($2::jsonb)"
+                                                             : "SELECT value FROM json_each($2)";
     for (const auto& r : tx.query("SELECT producto_id, id, activa, precio_usd_cents, stock_propio_milli, doc"
                                   " FROM producto_presentaciones WHERE org_id = $1 AND producto_id IN (" + in + ")"
                                   " ORDER BY producto_id, posicion", params).rows) {
@@ -148,9 +155,25 @@ std::vector<db::Value> row_values(std::string_view org_id, const StoredProduct& 
 }
 
 // The duplicate rule: another live product of the same warehouse with the same folded name.
+// Grouped once rather than looked up per product, which a big catalogue could not afford.
 constexpr std::string_view kRepeated =
-    " AND EXISTS (SELECT 1 FROM productos d WHERE d.org_id = p.org_id AND d.warehouse_id = p.warehouse_id"
-    " AND d.nombre_orden = p.nombre_orden AND d._id <> p._id AND d.deleted_at IS NULL)";
+    " AND (p.warehouse_id, p.nombre_orden) IN (SELECT d.warehouse_id, d.nombre_orden FROM productos d"
+    " WHERE d.org_id = $1 AND d.deleted_at IS NULL GROUP BY d.warehouse_id, d.nombre_orden HAVING COUNT(*) > 1)";
+
+// The trigram index needs three characters to narrow anything down.
+bool indexable(std::string_view folded) {
+    return std::count_if(folded.begin(), folded.end(), [](char c) { return (c & 0xC0) != 0x80; }) >= 3;
+}
+
+// An FTS5 phrase: the folded text in double quotes, its own quotes doubled.
+std::string trigram_phrase(std::string_view folded) {
+    std::string out = "\"";
+    for (const char c : folded) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + '"';
+}
 
 std::string like_pattern(std::string_view search) {
     std::string out = "%";
@@ -181,6 +204,7 @@ void insert(db::Tx& tx, std::string_view org_id, const StoredProduct& p, std::st
         " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $17)",
         row_values(org_id, p, at));
     write_children(tx, org_id, p);
+    touch_inventory(tx, org_id);
 }
 
 void update(db::Tx& tx, std::string_view org_id, const StoredProduct& p, std::string_view at) {
@@ -191,11 +215,15 @@ void update(db::Tx& tx, std::string_view org_id, const StoredProduct& p, std::st
         " WHERE _id = $1 AND org_id = $2",
         row_values(org_id, p, at));
     write_children(tx, org_id, p);
+    touch_inventory(tx, org_id);
 }
 
 bool soft_delete(db::Tx& tx, std::string_view org_id, std::string_view id, std::string_view at) {
-    return tx.execute("UPDATE productos SET deleted_at = $3, updated_at = $3 WHERE _id = $1 AND org_id = $2 AND deleted_at IS NULL",
-                      {std::string(id), std::string(org_id), std::string(at)}) > 0;
+    const bool deleted = tx.execute("UPDATE productos SET deleted_at = $3, updated_at = $3 WHERE _id = $1 AND org_id = $2"
+                                    " AND deleted_at IS NULL",
+                                    {std::string(id), std::string(org_id), std::string(at)}) > 0;
+    if (deleted) touch_inventory(tx, org_id);
+    return deleted;
 }
 
 std::optional<std::string> linked_copy(db::Tx& tx, std::string_view org_id, std::string_view link_id,
@@ -207,61 +235,54 @@ std::optional<std::string> linked_copy(db::Tx& tx, std::string_view org_id, std:
     return r.rows.front().text(0);
 }
 
-ListPage list(db::Tx& tx, std::string_view org_id, const ListFilter& f, const common::Page& page) {
+ListPage list(db::Tx& tx, std::string_view org_id, const ListFilter& f, const common::Page& page,
+             std::optional<std::int64_t> known_total) {
     std::vector<db::Value> params{std::string(org_id)};
-    std::string sql = "SELECT " + std::string(kColumns) + " FROM productos p WHERE p.org_id = $1 AND p.deleted_at IS NULL";
+    std::string where = " FROM productos p WHERE p.org_id = $1 AND p.deleted_at IS NULL";
     if (!f.warehouse_id.empty()) {
         params.emplace_back(f.warehouse_id);
-        sql += " AND p.warehouse_id = $" + std::to_string(params.size());
+        where += " AND p.warehouse_id = $" + std::to_string(params.size());
     }
-    if (!common::fold_for_search(f.search).empty()) {
+    const auto folded = common::fold_for_search(f.search);
+    if (!folded.empty()) {
+        // PostgreSQL's trigram index serves the LIKE itself; SQLite's is asked first, then the
+        // LIKE keeps exactly the products that contain the text.
+        if (tx.kind() == db::Kind::sqlite && indexable(folded)) {
+            params.emplace_back(trigram_phrase(folded));
+            where += " AND p._id IN (SELECT k.producto_id FROM productos_busqueda b"
+                     " JOIN productos_busqueda_clave k ON k.fila = b.rowid WHERE productos_busqueda MATCH $" +
+                     std::to_string(params.size()) + ")";
+        }
         params.emplace_back(like_pattern(f.search));
-        sql += " AND p.busqueda LIKE $" + std::to_string(params.size()) + " ESCAPE '\\'";
+        where += " AND p.busqueda LIKE $" + std::to_string(params.size()) + " ESCAPE '\\'";
     }
-    if (f.sin_costo) sql += " AND (p.costo_usd_micros IS NULL OR p.costo_usd_micros <= 0)";
-    if (f.repetidos) sql += kRepeated;
+    if (f.sin_costo) where += " AND (p.costo_usd_micros IS NULL OR p.costo_usd_micros <= 0)";
+    if (f.repetidos) where += kRepeated;
     const std::string dir = f.descending ? " DESC" : " ASC";
-    sql += f.by_categoria ? " ORDER BY p.categoria_orden" + dir + ", p.nombre_orden" + dir + ", p._id" + dir
-                          : " ORDER BY p.nombre_orden" + dir + ", p._id" + dir;
-    const auto result = db::query_page(tx, sql, params, page);
+    const std::string order = f.by_categoria ? " ORDER BY p.categoria_orden" + dir + ", p.nombre_orden" + dir + ", p._id" + dir
+                                             : " ORDER BY p.nombre_orden" + dir + ", p._id" + dir;
     ListPage out;
-    out.total = result.total;
-    for (const auto& r : result.rows.rows) out.products.push_back(from_row(r));
-    load_children(tx, org_id, out.products);
-    return out;
-}
-
-Summary summary(db::Tx& tx, std::string_view org_id, std::string_view warehouse_id) {
-    std::vector<db::Value> params{std::string(org_id)};
-    std::string scope = "p.org_id = $1 AND p.deleted_at IS NULL";
-    if (!warehouse_id.empty()) {
-        params.emplace_back(std::string(warehouse_id));
-        scope += " AND p.warehouse_id = $2";
+    db::Result rows;
+    if (known_total) {
+        out.total = *known_total;
+        rows = db::query_page(tx, "SELECT " + std::string(kColumns) + where + order, params, page, known_total).rows;
+    } else {
+        // One pass finds the matches, counts them and cuts the page, keeping only their ids
+        // until the page's rows are read: a search is looked up in its index once, not twice.
+        const auto n = params.size();
+        params.emplace_back(page.limit());
+        params.emplace_back(page.offset());
+        rows = tx.query("SELECT " + std::string(kColumns) + ", matching.total FROM (SELECT p._id, COUNT(*) OVER () AS total" +
+                            where + order + " LIMIT $" + std::to_string(n + 1) + " OFFSET $" + std::to_string(n + 2) +
+                            ") AS matching JOIN productos p ON p._id = matching._id" + order,
+                        params);
+        params.resize(n);
+        out.total = !rows.empty()        ? rows.rows.front().integer("total")
+                    : page.offset() == 0 ? 0
+                                         : tx.query("SELECT COUNT(*)" + where, params).rows.at(0).integer(0);
     }
-    constexpr std::string_view kVariantStock =
-        "EXISTS (SELECT 1 FROM producto_variantes v WHERE v.producto_id = p._id AND v.activa = 1 AND v.stock_milli > 0)";
-    const auto totals = tx.query(
-        "SELECT COALESCE(SUM(CASE WHEN p.has_variants = 0 AND p.stock_milli > 0 THEN p.precio_usd_cents * p.stock_milli ELSE 0 END), 0),"
-        " COALESCE(SUM(CASE WHEN (p.has_variants = 0 AND p.stock_milli > 0) OR (p.has_variants = 1 AND " +
-            std::string(kVariantStock) + ") THEN 1 ELSE 0 END), 0),"
-        " COALESCE(SUM(CASE WHEN p.costo_usd_micros IS NULL OR p.costo_usd_micros <= 0 THEN 1 ELSE 0 END), 0)"
-        " FROM productos p WHERE " + scope, params);
-    const auto variants = tx.query(
-        "SELECT COALESCE(SUM(COALESCE(v.precio_usd_cents, p.precio_usd_cents) * v.stock_milli), 0)"
-        " FROM producto_variantes v JOIN productos p ON p._id = v.producto_id"
-        " WHERE v.activa = 1 AND v.stock_milli > 0 AND p.has_variants = 1 AND " + scope, params);
-    const auto packs = tx.query(
-        "SELECT COALESCE(SUM(pr.precio_usd_cents * pr.stock_propio_milli), 0)"
-        " FROM producto_presentaciones pr JOIN productos p ON p._id = pr.producto_id"
-        " WHERE pr.activa = 1 AND pr.stock_propio_milli > 0 AND " + scope, params);
-    const auto repeated = tx.query("SELECT COUNT(*) FROM productos p WHERE " + scope + std::string(kRepeated), params);
-
-    Summary out;
-    const auto cents_by_milli = totals.rows[0].integer(0) + variants.rows[0].integer(0) + packs.rows[0].integer(0);
-    out.valor_usd_cents = common::mul_div_half_up(cents_by_milli, 1, 1000);
-    out.con_stock = totals.rows[0].integer(1);
-    out.sin_costo = totals.rows[0].integer(2);
-    out.repetidos = repeated.rows[0].integer(0);
+    for (const auto& r : rows.rows) out.products.push_back(from_row(r));
+    load_children(tx, org_id, out.products);
     return out;
 }
 

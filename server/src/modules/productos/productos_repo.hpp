@@ -37,8 +37,8 @@ std::optional<std::string> linked_copy(db::Tx& tx, std::string_view org_id, std:
                                        std::string_view warehouse_id);
 
 struct ListFilter {
-    std::string warehouse_id;  // empty: every warehouse
-    std::string search;        // as typed
+    std::string warehouse_id{};  // empty: every warehouse
+    std::string search{};        // as typed
     bool sin_costo = false;
     bool repetidos = false;
     bool by_categoria = false;
@@ -50,16 +50,9 @@ struct ListPage {
     std::int64_t total = 0;
 };
 
-ListPage list(db::Tx& tx, std::string_view org_id, const ListFilter& filter, const common::Page& page);
-
-/// The value summary of a warehouse (empty: every warehouse), without the supplier debts.
-struct Summary {
-    std::int64_t valor_usd_cents = 0;
-    std::int64_t con_stock = 0;
-    std::int64_t sin_costo = 0;
-    std::int64_t repetidos = 0;
-};
-Summary summary(db::Tx& tx, std::string_view org_id, std::string_view warehouse_id);
+/// `known_total`: the count when the caller has it from the inventory totals.
+ListPage list(db::Tx& tx, std::string_view org_id, const ListFilter& filter, const common::Page& page,
+              std::optional<std::int64_t> known_total = std::nullopt);
 
 ColumnConfig column_config(db::Tx& tx, std::string_view org_id);
 void save_column_config(db::Tx& tx, std::string_view org_id, const ColumnConfig& config, std::string_view at);

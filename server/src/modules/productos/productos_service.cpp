@@ -2,6 +2,7 @@
 
 #include "common/ids.hpp"
 #include "common/money.hpp"
+#include "common/search_text.hpp"
 #include "common/time.hpp"
 #include "common/validation.hpp"
 #include "http/errors.hpp"
@@ -22,19 +23,25 @@ bool means_every_warehouse(std::optional<std::string_view> w) {
     return !w || w->empty() || *w == "all" || *w == "null" || *w == "undefined";
 }
 
-json::array warehouses_json(db::Tx& tx, std::string_view org_id) {
+json::array warehouses_json(db::Tx& tx, std::string_view org_id, const InventoryTotals& totals) {
     json::array out;
-    for (const auto& r : tx.query("SELECT a._id, a.nombre, a.is_default, a.doc,"
-                                  " (SELECT COUNT(*) FROM productos p WHERE p.org_id = a.org_id AND p.warehouse_id = a._id"
-                                  " AND p.deleted_at IS NULL) AS product_count"
-                                  " FROM almacenes a WHERE a.org_id = $1 ORDER BY a.is_default DESC, a.nombre, a._id",
+    for (const auto& r : tx.query("SELECT a._id, a.nombre, a.is_default FROM almacenes a WHERE a.org_id = $1"
+                                  " ORDER BY a.is_default DESC, a.nombre, a._id",
                                   {std::string(org_id)}).rows) {
-        out.push_back(json::object{{"_id", r.text("_id")},
-                                   {"nombre", r.text("nombre")},
-                                   {"is_default", r.integer("is_default") != 0},
-                                   {"product_count", r.integer("product_count")}});
+        out.push_back(json::object{{"_id", r.text(0)},
+                                   {"nombre", r.text(1)},
+                                   {"is_default", r.integer(2) != 0},
+                                   {"product_count", totals.of(r.text(0)).productos}});
     }
     return out;
+}
+
+// The count of a list the totals already hold: every product, or one of the two filters alone.
+std::optional<std::int64_t> known_total(const repo::ListFilter& f, const Summary& s) {
+    if (!common::fold_for_search(f.search).empty() || (f.sin_costo && f.repetidos)) return std::nullopt;
+    if (f.sin_costo) return s.sin_costo;
+    if (f.repetidos) return s.repetidos;
+    return s.productos;
 }
 
 // Every count of the product as the record asks for it, through the ledger.
@@ -129,7 +136,8 @@ ListAnswer ProductosService::list(const http::Actor& actor, const ListQuery& q) 
         return out;
     }
     ctx_.db.read([&](db::Tx& tx) {
-        auto warehouses = warehouses_json(tx, actor.org_id);
+        const auto totals = ctx_.inventory_totals->get(tx, actor.org_id);
+        auto warehouses = warehouses_json(tx, actor.org_id, totals);
         json::value name = nullptr;
         if (!filter.warehouse_id.empty()) {
             for (const auto& w : warehouses) {
@@ -137,8 +145,8 @@ ListAnswer ProductosService::list(const http::Actor& actor, const ListQuery& q) 
             }
             if (name.is_null()) throw ApiError(Errc::not_found, "Almacén no encontrado");
         }
-        const auto found = repo::list(tx, actor.org_id, filter, page);
-        const auto sums = repo::summary(tx, actor.org_id, filter.warehouse_id);
+        const auto sums = totals.of(filter.warehouse_id);
+        const auto found = repo::list(tx, actor.org_id, filter, page, known_total(filter, sums));
         json::array products;
         for (const auto& p : found.products) products.push_back(product_json(p.record, p.meta));
         // Supplier debts arrive with purchase invoices; until then there are none.

@@ -149,6 +149,36 @@ TEST_P(ProductosServiceTest, ListsWithSearchFiltersSortAndPaging) {
     EXPECT_EQ(list({.per_page = "5000"}).meta.at("per_page").as_int64(), 2500);
 }
 
+// The list's search index and its kept totals must follow every write, or the screen lies.
+TEST_P(ProductosServiceTest, SearchAndTotalsFollowEveryChange) {
+    if (!db) GTEST_SKIP();
+    const auto harina = create(R"({"nombre": "Harina de maíz", "precio_usd": 1, "precio_bs": 36.5, "stock": 10, "costo_usd": 0.8})");
+    create(R"({"nombre": "Pasta \"larga\"", "precio_usd": 2, "precio_bs": 73, "stock": 1, "costo_usd": 1})");
+    const auto totals = [&] { return list({}).data.at("valor_inventario").as_object(); };
+    EXPECT_EQ(totals().at("usd").as_double(), 12);  // kept from here on
+
+    ProductosService service(*ctx);
+    service.update(owner, harina, obj(R"({"nombre": "Harina de trigo", "stock": 4})"));
+    EXPECT_EQ(names(list({.search = "trigo"})), std::vector<std::string>{"Harina de trigo"});
+    EXPECT_EQ(list({.search = "maiz"}).meta.at("total").as_int64(), 0);
+    EXPECT_EQ(totals().at("usd").as_double(), 6);
+
+    db->write([&](db::Tx& tx) {
+        apply_stock_change(tx, {owner.org_id, {harina, {}, {}}, -4000, "venta", {}, owner.user_id, false}, common::now_utc());
+    });
+    EXPECT_EQ(totals().at("usd").as_double(), 2);
+    EXPECT_EQ(totals().at("productos_con_stock").as_int64(), 1);
+
+    // Short texts and quotes search as typed.
+    EXPECT_EQ(names(list({.search = "de"})), std::vector<std::string>{"Harina de trigo"});
+    EXPECT_EQ(names(list({.search = "\"larga\""})), std::vector<std::string>{"Pasta \"larga\""});
+
+    service.remove(owner, harina);
+    EXPECT_EQ(list({.search = "trigo"}).meta.at("total").as_int64(), 0);
+    EXPECT_EQ(list({}).meta.at("total").as_int64(), 1);
+    EXPECT_EQ(list({}).data.at("warehouses").at(0).at("product_count").as_int64(), 1);
+}
+
 TEST_P(ProductosServiceTest, CustomColumnValuesLiveAndDieWithTheirColumn) {
     if (!db) GTEST_SKIP();
     ProductosService service(*ctx);

@@ -3,6 +3,7 @@
 #include "common/ids.hpp"
 #include "common/quantity.hpp"
 #include "http/errors.hpp"
+#include "modules/productos/inventory_totals.hpp"
 
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>
@@ -83,7 +84,9 @@ std::optional<std::int64_t> conditional_update(db::Tx& tx, const StockChange& c,
     return r.rows.front().integer(0);
 }
 
+// Every count change ends here, so here the inventory's totals learn of it.
 void record(db::Tx& tx, const StockChange& c, std::int64_t delta, std::int64_t left, std::string_view at) {
+    touch_inventory(tx, c.org_id);
     tx.execute(
         "INSERT INTO stock_movimientos (_id, org_id, producto_id, variante_id, presentacion_id, delta_milli,"
         " stock_milli, motivo, referencia, user_id, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
@@ -132,7 +135,11 @@ void set_stock_level(db::Tx& tx, const StockChange& where, std::optional<std::in
                 break;
             case Level::variant: throw std::logic_error("a variant always keeps a count");
         }
-        if (now != 0) record(tx, where, -now, 0, at);
+        if (now != 0) {
+            record(tx, where, -now, 0, at);
+        } else {
+            touch_inventory(tx, where.org_id);
+        }
         return;
     }
     auto change = where;
