@@ -24,19 +24,22 @@ def get(conn, path, token):
     return body
 
 
-def p95_ms(port, token, paths, rounds):
-    """Times each path `rounds` times, one request at a time on one connection; answers the 95th
-    percentile in milliseconds and the totals the answers reported."""
-    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
-    for path in paths:  # warm the caches the first answers fill
-        get(conn, path, token)
+def connect(port):
+    return http.client.HTTPConnection("127.0.0.1", port, timeout=60)
+
+
+def timed(conn, token, paths):
+    """Requests each path once, one at a time; answers the times in milliseconds and the totals
+    the answers reported."""
     times, totals = [], []
-    for _ in range(rounds):
-        for path in paths:
-            start = time.perf_counter()
-            body = get(conn, path, token)
-            times.append((time.perf_counter() - start) * 1000)
-            totals.append(json.loads(body)["meta"]["total"])
-    conn.close()
-    times.sort()
-    return times[int(len(times) * 0.95)], totals
+    for path in paths:
+        start = time.perf_counter()
+        body = get(conn, path, token)
+        times.append((time.perf_counter() - start) * 1000)
+        totals.append(json.loads(body)["meta"]["total"])
+    return times, totals
+
+
+def p95(times):
+    ordered = sorted(times)
+    return ordered[int(len(ordered) * 0.95)]

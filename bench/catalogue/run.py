@@ -94,36 +94,49 @@ def download_against_peer(service, db_path, size):
 
 
 def run_store(binary, kind, pg_url, report):
-    work = tempfile.mkdtemp(prefix="negova-catalogue-")
-    database_url = ""
+    """Two services side by side, one at 5,000 products and one at 300,000, timed in alternating
+    rounds so both see the same machine."""
+    works = [tempfile.mkdtemp(prefix="negova-catalogue-") for _ in (SMALL, BIG)]
+    services = []
     try:
-        if kind == "postgresql":
-            name = "negova_catalogue_%d" % os.getpid()
-            seed.psql(pg_url, "CREATE DATABASE %s" % name)
-            database_url = pg_url.rsplit("/", 1)[0] + "/" + name
-        service = Service(binary, work, database_url)
-        db_path = os.path.join(work, "data", "negova.db")
-        grow = (lambda first, count: seed.seed_postgres(database_url, first, count)) if database_url else \
-            (lambda first, count: seed.seed_sqlite(db_path, first, count))
-        try:
-            timings, downloads = [], []
-            for first, size in ((0, SMALL), (SMALL, BIG)):
-                started = time.time()
-                grow(first, size - first)
-                print("%s: %s products seeded in %.0f s" % (kind, "{:,}".format(size), time.time() - started),
-                      file=sys.stderr)
-                p95, totals = client.p95_ms(service.port, service.token, search_paths(), ROUNDS)
-                timings.append((size, p95, min(totals), max(totals)))
-                if kind == "sqlite":
-                    downloads.append(download_against_peer(service, db_path, size))
-        finally:
-            service.stop()
-        (small, p95_small, *_), (big, p95_big, lo, hi) = timings
+        for work, size in zip(works, (SMALL, BIG)):
+            database_url = ""
+            if kind == "postgresql":
+                name = "negova_catalogue_%d_%d" % (os.getpid(), size)
+                seed.psql(pg_url, "CREATE DATABASE %s" % name)
+                database_url = pg_url.rsplit("/", 1)[0] + "/" + name
+            service = Service(binary, work, database_url)
+            services.append(service)
+            started = time.time()
+            if database_url:
+                seed.seed_postgres(database_url, 0, size)
+            else:
+                seed.seed_sqlite(os.path.join(work, "data", "negova.db"), 0, size)
+            print("%s: %s products seeded in %.0f s" % (kind, "{:,}".format(size), time.time() - started),
+                  file=sys.stderr)
+        connections = [client.connect(s.port) for s in services]
+        paths = search_paths()
+        times, totals = [[], []], [[], []]
+        for conn, service in zip(connections, services):
+            client.timed(conn, service.token, paths)  # fills the kept totals and the caches
+        for _ in range(ROUNDS):
+            for i, (conn, service) in enumerate(zip(connections, services)):
+                t, n = client.timed(conn, service.token, paths)
+                times[i] += t
+                totals[i] += n
+        small, big = client.p95(times[0]), client.p95(times[1])
         report.append("| %s | %.2f ms | %.2f ms | %.2f× | %d–%d |"
-                      % (kind, p95_small, p95_big, p95_big / p95_small, lo, hi))
+                      % (kind, small, big, big / small, min(totals[1]), max(totals[1])))
+        downloads = []
+        if kind == "sqlite":
+            for work, service, size in zip(works, services, (SMALL, BIG)):
+                downloads.append(download_against_peer(service, os.path.join(work, "data", "negova.db"), size))
         return downloads
     finally:
-        shutil.rmtree(work, ignore_errors=True)
+        for service in services:
+            service.stop()
+        for work in works:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 def main():
@@ -134,7 +147,8 @@ def main():
         downloads += run_store(binary, kind, pg_url, rows)
     lines = [
         "Product list with a search and a sort (`?search=<brand>&sort_by=nombre&page=1&per_page=20`, 20 brands,"
-        " %d rounds one request at a time), p95 at %s and at %s products in one organization:"
+        " %d rounds one request at a time, alternating between a service holding %s products in one"
+        " organization and one holding %s), p95 of each:"
         % (ROUNDS, "{:,}".format(SMALL), "{:,}".format(BIG)),
         "",
         "| Store | p95 at 5,000 | p95 at 300,000 | Ratio | Products found |",

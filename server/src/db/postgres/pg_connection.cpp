@@ -11,8 +11,12 @@ namespace {
 constexpr std::size_t kMaxCachedStatements = 512;
 
 // Named prepared statements pay off for the statements run again and again; DDL and
-// transaction control go through the unnamed statement.
+// transaction control go through the unnamed statement. So does a LIKE: its best plan depends
+// on the pattern (the trigram index serves '%text%'), and a prepared statement may settle on a
+// generic plan that cannot use the index and reads every row; unnamed, it is planned with its
+// values each time.
 bool worth_preparing(std::string_view sql) {
+    if (sql.find(" LIKE ") != std::string_view::npos) return false;
     std::size_t i = 0;
     while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
     std::string word;
@@ -83,7 +87,8 @@ PgConnection::PgResult PgConnection::run(std::string_view sql, std::span<const V
                 PQclear(PQexec(conn_, "DEALLOCATE ALL"));
                 statements_.clear();
             }
-            const std::string name = "s" + std::to_string(next_statement_++);
+            std::string name = "s";
+            name += std::to_string(next_statement_++);
             PgResult prepared(PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr), &PQclear);
             if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) fail(prepared.get());
             found = statements_.emplace(text, name).first;
