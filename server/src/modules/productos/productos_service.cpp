@@ -2,6 +2,7 @@
 
 #include "common/ids.hpp"
 #include "common/money.hpp"
+#include "common/quantity.hpp"
 #include "common/search_text.hpp"
 #include "common/time.hpp"
 #include "common/validation.hpp"
@@ -9,6 +10,7 @@
 #include "modules/productos/stock_ledger.hpp"
 
 #include <boost/json/array.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <algorithm>
 
@@ -83,6 +85,66 @@ void clear_removed_packs(db::Tx& tx, const http::Actor& actor, const std::string
         if (kept || !old.stock_propio_milli) continue;
         set_stock_level(tx, {actor.org_id, {id, {}, old.id}, 0, "ajuste", {}, actor.user_id, false}, std::nullopt, at);
     }
+}
+
+// The count the editor loaded, when it sends one: absent, none (null) or thousandths.
+std::optional<std::optional<std::int64_t>> loaded_count(const json::object& entry, std::string_view key) {
+    const auto* v = entry.if_contains(key);
+    if (!v) return std::nullopt;
+    if (v->is_null()) return std::optional<std::int64_t>{};
+    try {
+        if (v->is_number()) return std::optional<std::int64_t>{common::to_milli(v->to_number<double>())};
+    } catch (const common::MoneyError&) {
+    }
+    throw common::ValidationError(std::string(key), "El stock cargado no es un número válido");
+}
+
+[[noreturn]] void refuse_stale(const std::string& what, std::optional<std::int64_t> now) {
+    const auto shown = now ? common::quantity_json(*now) : json::value(0);
+    throw ApiError(Errc::conflict,
+                   what + " cambió mientras lo editabas (ahora: " + json::serialize(shown) +
+                       "). Recarga el producto para ver el stock actual antes de guardar.",
+                   json::object{{"field", "stock"}, {"reason", "stale_stock"}, {"stock_actual", shown}});
+}
+
+// A stored count an entry of `list` (variants or packs) may set.
+struct StoredCount {
+    std::string id;
+    std::string label;  // as the refusal names it
+    std::optional<std::int64_t> now;
+};
+
+void refuse_stale_entries(const json::object& body, std::string_view list, std::string_view count_key,
+                          std::string_view loaded_key, const std::vector<StoredCount>& stored) {
+    const auto* entries = body.if_contains(list);
+    if (!entries || !entries->is_array()) return;
+    for (const auto& item : entries->as_array()) {
+        const auto* e = item.if_object();
+        if (!e || !e->contains(count_key) || !e->contains("id")) continue;
+        for (const auto& c : stored) {
+            if (json::value(c.id) != e->at("id")) continue;
+            if (auto loaded = loaded_count(*e, loaded_key); loaded && *loaded != c.now) refuse_stale(c.label, c.now);
+        }
+    }
+}
+
+// A count the person changed is written only when nobody moved it since the form loaded it
+// (`stock_cargado`, `stock_propio_cargado`): a sale, purchase or transfer made meanwhile is
+// never undone by saving the form.
+void refuse_stale_counts(const json::object& body, const ProductRecord& stored) {
+    if (body.contains("stock")) {
+        if (auto loaded = loaded_count(body, "stock_cargado"); loaded && *loaded != stored.stock_milli) {
+            refuse_stale("El stock", stored.stock_milli);
+        }
+    }
+    const auto named = [](const json::object& doc) { return "\"" + std::string(doc.at("nombre").as_string()) + "\""; };
+    std::vector<StoredCount> variants, packs;
+    for (const auto& v : stored.variantes) variants.push_back({v.id, "El stock de la variante " + named(v.doc), v.stock_milli});
+    for (const auto& p : stored.presentaciones) {
+        packs.push_back({p.id, "El stock propio de la presentación " + named(p.doc), p.stock_propio_milli});
+    }
+    refuse_stale_entries(body, "variantes", "stock", "stock_cargado", variants);
+    refuse_stale_entries(body, "presentaciones", "stock_propio", "stock_propio_cargado", packs);
 }
 
 std::string placement(db::Tx& tx, const std::string& org_id, const std::string& wanted) {
@@ -198,6 +260,7 @@ boost::json::object ProductosService::update(const http::Actor& actor, std::stri
         if (!stored) throw ApiError(Errc::not_found, "Producto no encontrado");
         repo::StoredProduct p = *stored;
         p.record = read_product(body, &stored->record, repo::column_config(tx, org_id).custom_columns);
+        refuse_stale_counts(body, stored->record);
         if (p.record.warehouse_id != stored->record.warehouse_id) {
             p.record.warehouse_id = placement(tx, org_id, p.record.warehouse_id);
         }

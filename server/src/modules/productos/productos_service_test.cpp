@@ -179,6 +179,56 @@ TEST_P(ProductosServiceTest, SearchAndTotalsFollowEveryChange) {
     EXPECT_EQ(list({}).data.at("warehouses").at(0).at("product_count").as_int64(), 1);
 }
 
+// Saving the editor must not undo a sale, purchase or transfer made while the form was open.
+TEST_P(ProductosServiceTest, AnEditNeverUndoesAStockChangeMadeMeanwhile) {
+    if (!db) GTEST_SKIP();
+    const auto id = create(R"({"nombre": "Franela", "precio_usd": 8, "precio_bs": 292, "stock": 10,
+        "variantes": [{"id": "s", "nombre": "S", "stock": 4}],
+        "presentaciones": [{"id": "caja", "nombre": "Caja", "factor": 6, "precio_usd": 45, "precio_bs": 1642.5, "stock_propio": 2}]})");
+    const auto sell = [&](StockTarget target) {
+        db->write([&](db::Tx& tx) {
+            apply_stock_change(tx, {owner.org_id, target, -1000, "venta", {}, owner.user_id, false}, common::now_utc());
+        });
+    };
+    sell({id, {}, {}});
+    sell({id, "s", {}});
+    sell({id, {}, "caja"});
+    ProductosService service(*ctx);
+
+    struct Case {
+        const char* body;
+        const char* names;  // what the refusal names
+    };
+    for (const auto& c : std::initializer_list<Case>{
+             {R"({"stock": 12, "stock_cargado": 10})", "El stock cambió"},
+             {R"({"variantes": [{"id": "s", "nombre": "S", "stock": 6, "stock_cargado": 4}]})", "variante \"S\""},
+             {R"({"presentaciones": [{"id": "caja", "nombre": "Caja", "factor": 6, "precio_usd": 45, "precio_bs": 1642.5,
+                  "stock_propio": 5, "stock_propio_cargado": 2}]})", "presentación \"Caja\""}}) {
+        try {
+            service.update(owner, id, obj(c.body));
+            ADD_FAILURE() << "accepted " << c.body;
+        } catch (const http::ApiError& e) {
+            EXPECT_EQ(e.errc, http::Errc::conflict) << c.body;
+            EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << e.what();
+        }
+    }
+    auto p = service.get(owner, id);
+    EXPECT_EQ(p.at("stock").as_int64(), 9);
+    EXPECT_EQ(p.at("variantes").at(0).at("stock").as_int64(), 3);
+    const auto& packs = p.at("presentaciones").as_array();  // the unit comes first
+    EXPECT_EQ(packs.back().at("id"), "caja");
+    EXPECT_EQ(packs.back().at("stock_propio").as_int64(), 1);
+
+    // Loaded values that still stand, and saves that leave the counts alone, go through.
+    service.update(owner, id, obj(R"({"stock": 12, "stock_cargado": 9, "variantes": [{"id": "s", "nombre": "S", "stock": 6, "stock_cargado": 3}]})"));
+    service.update(owner, id, obj(R"({"nombre": "Franela roja"})"));
+    p = service.get(owner, id);
+    EXPECT_EQ(p.at("stock").as_int64(), 12);
+    EXPECT_EQ(p.at("variantes").at(0).at("stock").as_int64(), 6);
+    EXPECT_FALSE(p.at("variantes").at(0).as_object().contains("stock_cargado"));
+    EXPECT_EQ(status_of([&] { service.update(owner, id, obj(R"({"stock": 1, "stock_cargado": "diez"})")); }), 422);
+}
+
 TEST_P(ProductosServiceTest, CustomColumnValuesLiveAndDieWithTheirColumn) {
     if (!db) GTEST_SKIP();
     ProductosService service(*ctx);
