@@ -29,12 +29,15 @@ void sqlite_search_index(Tx& tx) {
     tx.execute("INSERT INTO productos_busqueda_clave (producto_id, fila) SELECT _id, rowid FROM productos");
 }
 
-// PostgreSQL's pg_trgm does the same with a GIN index. It ships with PostgreSQL and is trusted
-// (any database owner may add it); where it is missing, searches still work, reading every row.
+// PostgreSQL's pg_trgm does the same with a GIN index. It ships with PostgreSQL and, from
+// version 13, is trusted (a database owner may add it); where it cannot be added, searches still
+// work, reading every row.
 void postgres_search_index(Tx& tx) {
     const bool can_add = !tx.query("SELECT 1 FROM pg_available_extensions WHERE name = 'pg_trgm'"
                                    " AND (installed_version IS NOT NULL"
-                                   " OR has_database_privilege(current_database(), 'CREATE'))").empty();
+                                   " OR (SELECT rolsuper FROM pg_roles WHERE rolname = current_user)"
+                                   " OR (has_database_privilege(current_database(), 'CREATE')"
+                                   " AND current_setting('server_version_num')::int >= 130000))").empty();
     if (!can_add) return;
     tx.execute("CREATE EXTENSION IF NOT EXISTS pg_trgm");
     // Written straight into the index: a pending list would make searches slow after imports.
