@@ -42,10 +42,11 @@ std::string as_text(const Value& value) {
 }  // namespace
 
 PgConnection::PgConnection(const std::string& url) {
-    // Our defaults first; whatever the URL sets wins over them.
+    // Our defaults first; whatever the URL sets wins over them. No JIT: compiling a query takes
+    // longer than any of ours runs, and an estimate past its threshold would stall a request.
     const char* keys[] = {"connect_timeout", "application_name", "options", "dbname", nullptr};
-    const char* values[] = {"10", "negova-server", "-c client_min_messages=warning -c TimeZone=UTC", url.c_str(),
-                            nullptr};
+    const char* values[] = {"10", "negova-server", "-c client_min_messages=warning -c TimeZone=UTC -c jit=off",
+                            url.c_str(), nullptr};
     conn_ = PQconnectdbParams(keys, values, 1);
     if (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK) {
         std::string reason = conn_ ? PQerrorMessage(conn_) : "out of memory";
