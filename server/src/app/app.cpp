@@ -110,7 +110,10 @@ App::~App() = default;
 
 void App::run() {
     tasa_->start_daily_refresh();
+    jobs_.emplace(context_);
+    jobs_->start();
     server_->run();
+    jobs_.reset();
     tasa_->stop_daily_refresh();
     sessions_->stop();
     db_->close();

@@ -1,6 +1,7 @@
 #pragma once
 // The composition root: the store, every module's routes and the HTTP server.
 
+#include "app/background_jobs.hpp"
 #include "app/settings.hpp"
 #include "db/database.hpp"
 #include "http/dispatcher.hpp"
@@ -45,6 +46,7 @@ private:
     http::Router router_;
     std::optional<http::Dispatcher> dispatcher_;
     std::optional<http::Server> server_;
+    std::optional<BackgroundJobs> jobs_;
 };
 
 }  // namespace negova::app

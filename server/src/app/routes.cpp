@@ -5,6 +5,7 @@
 #include "modules/categorias/categorias_routes.hpp"
 #include "modules/health/health_routes.hpp"
 #include "modules/organization/organization_routes.hpp"
+#include "modules/pedidos/pedidos_routes.hpp"
 #include "modules/productos/productos_routes.hpp"
 #include "modules/support/support_routes.hpp"
 #include "modules/tasa/tasa_routes.hpp"
@@ -20,6 +21,7 @@ void register_all_routes(http::Router& router, modules::Context& ctx) {
     modules::categorias::register_routes(router, ctx);
     modules::health::register_routes(router, ctx);
     modules::organization::register_routes(router, ctx);
+    modules::pedidos::register_routes(router, ctx);
     modules::productos::register_routes(router, ctx);
     modules::support::register_routes(router, ctx);
     modules::tasa::register_routes(router, ctx);

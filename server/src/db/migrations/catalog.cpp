@@ -12,6 +12,7 @@ std::span<const Migration> all_migrations() {
         {6, "organization", m0006_organization},
         {7, "inventory", m0007_inventory},
         {8, "catalogue_search", m0008_catalogue_search},
+        {9, "costs_and_repricing", m0009_costs_and_repricing},
     };
     return kMigrations;
 }

@@ -35,5 +35,6 @@ void m0005_webauthn(Tx& tx);
 void m0006_organization(Tx& tx);
 void m0007_inventory(Tx& tx);
 void m0008_catalogue_search(Tx& tx);
+void m0009_costs_and_repricing(Tx& tx);
 
 }  // namespace negova::db

@@ -1,9 +1,9 @@
 #include "modules/organization/organization_routes.hpp"
 
 #include "http/json_io.hpp"
-#include "http/multipart.hpp"
 #include "modules/organization/organization_service.hpp"
 #include "modules/route_binding.hpp"
+#include "modules/uploads/image_http.hpp"
 
 namespace negova::modules::organization {
 namespace {
@@ -27,13 +27,7 @@ Reply update_settings(const Request& req, Context& ctx) {
 }
 
 Reply upload_logo(const Request& req, Context& ctx) {
-    const auto parts = http::parse_multipart(req);
-    const auto* file = http::find_part(parts, "imagen");
-    if (!file) {
-        throw http::ApiError(http::Errc::invalid_input, "Adjunta el logo en el campo 'imagen'",
-                             json::object{{"field", "imagen"}});
-    }
-    const auto url = OrganizationService(ctx).upload_logo(req.actor(), file->data);
+    const auto url = OrganizationService(ctx).upload_logo(req.actor(), uploads::uploaded_image(req));
     return http::ok(json::object{{"url", url}}, "Logo cargado");
 }
 
@@ -46,15 +40,7 @@ Reply delete_logo(const Request& req, Context& ctx) {
 // Public: receipts, the catalogue and the desktop window load it without a session; the names
 // are random and unguessable.
 Reply logo(const Request& req, Context& ctx) {
-    const auto file = OrganizationService(ctx).logo_file(req.param("org_id"), req.param("file"));
-    if (!file) throw http::ApiError(http::Errc::not_found, "Logo no encontrado");
-    Reply reply;
-    reply.body = std::move(file->first);
-    reply.set_header("Content-Type", file->second);
-    reply.set_header("X-Content-Type-Options", "nosniff");
-    // A name is never reused for other bytes.
-    reply.set_header("Cache-Control", "public, max-age=31536000, immutable");
-    return reply;
+    return uploads::image_reply(OrganizationService(ctx).logos(), req.param("org_id"), req.param("file"));
 }
 
 Reply invite_user(const Request& req, Context& ctx) {

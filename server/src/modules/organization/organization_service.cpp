@@ -175,7 +175,7 @@ bool is_offered_role(std::string_view plan, std::string_view role) {
     return role == "employee" || role == "viewer";
 }
 
-OrganizationService::OrganizationService(Context& ctx) : ctx_(ctx), logos_(ctx.data_dir, ctx.auth.public_url) {}
+OrganizationService::OrganizationService(Context& ctx) : ctx_(ctx), logos_(ctx.data_dir, kLogoImages) {}
 
 bool OrganizationService::is_restaurant(const http::Actor& actor) {
     return ctx_.db.read_value([&](db::Tx& tx) { return restaurant_plan(load_org(tx, actor).subscription_plan); });
@@ -207,7 +207,7 @@ json::object OrganizationService::update_settings(const http::Actor& actor, cons
     require_manager(actor);
     if (!body.is_object()) throw ApiError(Errc::invalid_input, "Envía la configuración como un objeto JSON");
     const auto own_logo = [&](std::string_view url) {
-        const auto logo = parse_logo_url(url);
+        const auto logo = logos_.parse_url(url);
         return logo && logo->org_id == actor.org_id && logos_.read(logo->org_id, logo->file).has_value();
     };
     return ctx_.db.write_value([&](db::Tx& tx) {
@@ -225,30 +225,21 @@ json::object OrganizationService::update_settings(const http::Actor& actor, cons
 
 std::string OrganizationService::upload_logo(const http::Actor& actor, std::string_view bytes) {
     require_manager(actor);
-    return logos_.save(actor.org_id, bytes);
+    return logos_.save(actor.org_id, bytes, ctx_.auth.public_url);
 }
 
 void OrganizationService::delete_logo(const http::Actor& actor, std::string_view url) {
     require_manager(actor);
     if (!logos_.remove(actor.org_id, url)) throw ApiError(Errc::not_found, "Logo no encontrado");
-    const auto removed = parse_logo_url(url);
+    const auto removed = logos_.parse_url(url);
     ctx_.db.write([&](db::Tx& tx) {
         auto org = load_org(tx, actor);
         const auto* current = org.doc.if_contains("logo_url");
-        const auto named = current && current->is_string() ? parse_logo_url(current->get_string()) : std::nullopt;
+        const auto named = current && current->is_string() ? logos_.parse_url(current->get_string()) : std::nullopt;
         if (!named || named->file != removed->file) return;
         org.doc["logo_url"] = nullptr;
         repo::save_org(tx, org, common::now_utc());
     });
-}
-
-std::optional<std::pair<std::string, std::string>> OrganizationService::logo_file(std::string_view org_id,
-                                                                                  std::string_view file) const {
-    auto bytes = logos_.read(org_id, file);
-    if (!bytes) return std::nullopt;
-    const auto type = image_type(*bytes);
-    if (!type) return std::nullopt;
-    return std::pair{std::move(*bytes), std::string(*type)};
 }
 
 InviteOutcome OrganizationService::invite(const http::Actor& actor, std::string_view email, std::string_view role) {

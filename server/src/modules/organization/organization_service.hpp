@@ -9,7 +9,7 @@
 
 #include "http/actor.hpp"
 #include "modules/context.hpp"
-#include "modules/organization/logo_store.hpp"
+#include "modules/organization/logo_images.hpp"
 
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
@@ -53,8 +53,8 @@ public:
     /// Deletes one of the organization's logo files (404 for any other address); a record that
     /// still names it loses its logo.
     void delete_logo(const http::Actor& actor, std::string_view url);
-    /// Bytes and type of a stored logo, for serving; nothing when there is no such file.
-    std::optional<std::pair<std::string, std::string>> logo_file(std::string_view org_id, std::string_view file) const;
+    /// Where logos are kept; receipts and the desktop window load them without a session.
+    const uploads::ImageStore& logos() const { return logos_; }
 
     /// Invites `email` with `role` through a single-use link valid 7 days (inviting again
     /// replaces the pending one). An existing account is added as a member at once and told by
@@ -75,7 +75,7 @@ public:
 
 private:
     Context& ctx_;
-    LogoStore logos_;
+    uploads::ImageStore logos_;
 };
 
 }  // namespace negova::modules::organization

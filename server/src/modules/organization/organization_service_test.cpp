@@ -259,9 +259,9 @@ TEST_P(OrganizationServiceTest, LogosAreCheckedStoredAndDeletedOnlyByTheirOrgani
     ASSERT_TRUE(url.starts_with("https://negova.example/api/v1/organization/logo/" + owner.org_id + "/")) << url;
     EXPECT_TRUE(url.ends_with(".png"));
     EXPECT_TRUE(jpeg.ends_with(".jpg"));
-    const auto logo = parse_logo_url(url);
+    const auto logo = service->logos().parse_url(url);
     ASSERT_TRUE(logo);
-    EXPECT_EQ(service->logo_file(owner.org_id, logo->file)->second, "image/png");
+    EXPECT_TRUE(service->logos().read(owner.org_id, logo->file));
     EXPECT_EQ(fs::file_size(data_dir / "logos" / owner.org_id / logo->file), kPng.size());
 
     // The record may name only this organization's own logos.
@@ -276,10 +276,10 @@ TEST_P(OrganizationServiceTest, LogosAreCheckedStoredAndDeletedOnlyByTheirOrgani
         "/etc/passwd",
     };
     for (const auto& u : refused) EXPECT_EQ(status_of([&] { service->delete_logo(owner, u); }), 404) << u;
-    EXPECT_TRUE(service->logo_file(other.org_id, parse_logo_url(foreign)->file));
+    EXPECT_TRUE(service->logos().read(other.org_id, service->logos().parse_url(foreign)->file));
 
     service->delete_logo(owner, url);
-    EXPECT_FALSE(service->logo_file(owner.org_id, logo->file));
+    EXPECT_FALSE(service->logos().read(owner.org_id, logo->file));
     EXPECT_EQ(service->view(owner).at("organization").at("logo_url"), nullptr);
     EXPECT_EQ(status_of([&] { service->delete_logo(owner, url); }), 404);
 }

@@ -322,4 +322,21 @@ std::optional<std::string> main_warehouse(db::Tx& tx, std::string_view org_id) {
     return r.rows.front().text(0);
 }
 
+std::vector<std::string> docs_containing(db::Tx& tx, std::string_view org_id, std::string_view text,
+                                         std::int64_t limit) {
+    std::string pattern = "%";
+    for (const char c : text) {
+        if (c == '_' || c == '%' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    std::vector<std::string> docs;
+    for (const auto& r : tx.query("SELECT CAST(doc AS TEXT) FROM productos"
+                                  " WHERE org_id = $1 AND CAST(doc AS TEXT) LIKE $2 ESCAPE '\\' LIMIT $3",
+                                  {std::string(org_id), pattern, limit}).rows) {
+        docs.push_back(r.text(0));
+    }
+    return docs;
+}
+
 }  // namespace negova::modules::productos::repo

@@ -63,4 +63,9 @@ void purge_custom_values(db::Tx& tx, std::string_view org_id, std::string_view c
 bool warehouse_exists(db::Tx& tx, std::string_view org_id, std::string_view warehouse_id);
 std::optional<std::string> main_warehouse(db::Tx& tx, std::string_view org_id);
 
+/// The records (as JSON text) of the organization's products, live or deleted, that contain
+/// `text`; at most `limit`.
+std::vector<std::string> docs_containing(db::Tx& tx, std::string_view org_id, std::string_view text,
+                                         std::int64_t limit);
+
 }  // namespace negova::modules::productos::repo

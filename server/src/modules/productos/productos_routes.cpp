@@ -1,8 +1,11 @@
 #include "modules/productos/productos_routes.hpp"
 
 #include "http/json_io.hpp"
+#include "http/public_address.hpp"
+#include "modules/productos/product_images.hpp"
 #include "modules/productos/productos_service.hpp"
 #include "modules/route_binding.hpp"
+#include "modules/uploads/image_http.hpp"
 
 namespace negova::modules::productos {
 namespace {
@@ -57,6 +60,28 @@ Reply update_column_config(const Request& req, Context& ctx) {
                     "Configuración guardada exitosamente");
 }
 
+// The picture's limit plus room for the form's own lines.
+constexpr std::size_t kImageBodyLimit = kMaxProductImageBytes + 16 * 1024;
+
+Reply upload_image(const Request& req, Context& ctx) {
+    const auto bytes = uploads::uploaded_image(req);
+    const auto base = http::public_base(ctx.auth.public_url, req.header("Host"));
+    const auto url = ProductImages(ctx).upload(req.actor(), bytes, base);
+    return http::ok(json::object{{"url", url}}, "Imagen cargada");
+}
+
+Reply delete_image(const Request& req, Context& ctx) {
+    const http::JsonReader body(req.json);
+    ProductImages(ctx).remove(req.actor(), body.text("url"));
+    return http::ok(nullptr, "Imagen eliminada");
+}
+
+// Public: the catalogue, receipts and the desktop window load it without a session; the names
+// are random and unguessable.
+Reply image(const Request& req, Context& ctx) {
+    return uploads::image_reply(ProductImages(ctx).store(), req.param("org_id"), req.param("file"));
+}
+
 }  // namespace
 
 void register_routes(http::Router& router, Context& ctx) {
@@ -67,6 +92,9 @@ void register_routes(http::Router& router, Context& ctx) {
         {Verb::get, "/productos/", session, bind(list)},
         {Verb::post, "/productos/", "products.create", bind(create)},
         {Verb::get, "/productos/column-config", session, bind(get_column_config)},
+        {Verb::post, "/productos/upload-image", "products.create", bind(upload_image), http::BodyKind::raw, kImageBodyLimit},
+        {Verb::delete_, "/productos/upload-image", "products.delete", bind(delete_image)},
+        {Verb::get, "/productos/imagen/{org_id}/{file}", std::string(http::kPublic), bind(image)},
         {Verb::put, "/productos/column-config", "products.update", bind(update_column_config)},
         {Verb::get, "/productos/{id}", session, bind(get)},
         {Verb::put, "/productos/{id}", "products.update", bind(update)},

@@ -1,6 +1,7 @@
 #include "modules/webauthn/webauthn_service.hpp"
 
 #include "http/errors.hpp"
+#include "http/public_address.hpp"
 #include "modules/webauthn/base64url.hpp"
 #include "modules/webauthn/ceremony.hpp"
 #include "modules/webauthn/cose_key.hpp"
@@ -32,13 +33,6 @@ ApiError limit_reached() {
                     reason("limit"));
 }
 
-bool plain_host(std::string_view host) {
-    if (host.empty() || host.size() > 255) return false;
-    return std::all_of(host.begin(), host.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
-    });
-}
-
 std::string host_without_port(std::string_view host) {
     if (host.starts_with('[')) return std::string(host.substr(0, host.find(']') + 1));
     return std::string(host.substr(0, host.find(':')));
@@ -60,7 +54,7 @@ RelyingParty relying_party(std::string_view public_url, std::string_view host_he
                     {std::string(url->scheme()) + "://" + std::string(url->encoded_host_and_port()), std::string(kDesktopOrigin)}};
         }
     }
-    if (!plain_host(host_header)) throw ApiError(Errc::bad_request, "Encabezado Host inválido");
+    if (!http::is_plain_host(host_header)) throw ApiError(Errc::bad_request, "Encabezado Host inválido");
     const std::string host(host_header);
     return {host_without_port(host), {"http://" + host, "https://" + host, std::string(kDesktopOrigin)}};
 }

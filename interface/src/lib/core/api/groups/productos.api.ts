@@ -1,4 +1,5 @@
 import { api, type FetchFn } from '../client';
+import { apiRoot } from '../config';
 import { compressImageForUpload, needsCompression } from '../compress-image';
 import { buildQuery, enc, type QueryParams } from '../query';
 import { formOf, NETWORK_TEXT_SHORT, postForUpload, type TransferRules } from '../transfer';
@@ -90,5 +91,7 @@ export const productosApi = {
 		);
 		return answer.data?.url;
 	},
-	deleteImage: (url: string, f?: FetchFn) => api.delete('/productos/upload-image', { url }, f)
+	deleteImage: (url: string, f?: FetchFn) => api.delete('/productos/upload-image', { url }, f),
+	imageUrl: (orgId: string, file: string) =>
+		`${apiRoot()}/productos/imagen/${enc(orgId)}/${enc(file)}`
 };
