@@ -14,6 +14,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace negova::modules::productos {
@@ -651,12 +652,42 @@ ProductRecord read_product(const boost::json::object& body, const ProductRecord*
     } else if (stored) {
         p.variantes = stored->variantes;
     }
-    // Packs keep their own counts unless the body sends the list.
-    if (stored && !body.contains("presentaciones")) {
+    // A saved pack or variant keeps its count unless the body sends one for it: an editor sends
+    // only the counts a person changed, so a sale made meanwhile is never overwritten.
+    if (stored) {
+        const auto sent_entries = [&](std::string_view list) {
+            std::map<std::string, const json::object*> out;
+            const auto* v = body.if_contains(list);
+            if (!v || !v->is_array()) return out;
+            for (const auto& item : v->get_array()) {
+                const auto* e = item.if_object();
+                const auto* id = e ? e->if_contains("id") : nullptr;
+                if (id && id->is_string()) out.emplace(std::string(id->get_string()), e);
+            }
+            return out;
+        };
+        const auto keeps = [](const std::map<std::string, const json::object*>& sent, const std::string& id,
+                              std::string_view count, bool list_sent) {
+            if (!list_sent) return true;
+            const auto it = sent.find(id);
+            return it != sent.end() && !it->second->contains(count);
+        };
+        const auto packs = sent_entries("presentaciones");
         for (auto& pack : p.presentaciones) {
             const auto old = std::find_if(stored->presentaciones.begin(), stored->presentaciones.end(),
                                           [&](const Presentacion& s) { return s.id == pack.id; });
-            if (old != stored->presentaciones.end()) pack.stock_propio_milli = old->stock_propio_milli;
+            if (old != stored->presentaciones.end() &&
+                keeps(packs, pack.id, "stock_propio", body.contains("presentaciones"))) {
+                pack.stock_propio_milli = old->stock_propio_milli;
+            }
+        }
+        const auto variants = sent_entries("variantes");
+        for (auto& v : p.variantes) {
+            const auto old = std::find_if(stored->variantes.begin(), stored->variantes.end(),
+                                          [&](const Variante& s) { return s.id == v.id; });
+            if (old != stored->variantes.end() && keeps(variants, v.id, "stock", true)) {
+                v.stock_milli = old->stock_milli;
+            }
         }
     }
 

@@ -227,6 +227,21 @@ TEST_P(ProductosServiceTest, AnEditNeverUndoesAStockChangeMadeMeanwhile) {
     EXPECT_EQ(p.at("variantes").at(0).at("stock").as_int64(), 6);
     EXPECT_FALSE(p.at("variantes").at(0).as_object().contains("stock_cargado"));
     EXPECT_EQ(status_of([&] { service.update(owner, id, obj(R"({"stock": 1, "stock_cargado": "diez"})")); }), 422);
+
+    // The editor sends its lists whole but only the counts a person changed: a renamed variant and
+    // a repriced pack keep the counts a sale has just changed; null gives up the pack's own count.
+    sell({id, "s", {}});
+    sell({id, {}, "caja"});
+    service.update(owner, id, obj(R"({"variantes": [{"id": "s", "nombre": "S-M"}],
+        "presentaciones": [{"id": "caja", "nombre": "Caja", "factor": 6, "precio_usd": 46, "precio_bs": 1679}]})"));
+    p = service.get(owner, id);
+    EXPECT_EQ(p.at("variantes").at(0).at("nombre"), "S-M");
+    EXPECT_EQ(p.at("variantes").at(0).at("stock").as_int64(), 5);
+    EXPECT_EQ(p.at("presentaciones").as_array().back().at("stock_propio").as_int64(), 0);
+    service.update(owner, id, obj(R"({"presentaciones": [{"id": "caja", "nombre": "Caja", "factor": 6, "precio_usd": 46,
+        "precio_bs": 1679, "stock_propio": null}]})"));
+    p = service.get(owner, id);
+    EXPECT_FALSE(p.at("presentaciones").as_array().back().as_object().contains("stock_propio"));
 }
 
 TEST_P(ProductosServiceTest, CustomColumnValuesLiveAndDieWithTheirColumn) {
