@@ -6,6 +6,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { signedInOwner, type Account } from './accounts';
 import { allowPageErrors, failedLoad, launchChromium, servedInterface } from './harness';
 import { inspectScreen } from './screen-checks';
+import { serviceCall } from './service-calls';
 
 const owner: Account = {
 	nombre: 'Inés',
@@ -80,21 +81,12 @@ interface Seeded {
 	ids: Record<string, string>;
 }
 
-async function call(
-	context: BrowserContext,
-	url: string,
-	verb: 'post' | 'put' | 'get',
-	data?: object
-) {
-	const response = await context.request[verb](url, data ? { data } : {});
-	if (!response.ok())
-		throw new Error(`${verb} ${url}: ${response.status()} ${await response.text()}`);
-	return ((await response.json()) as { data: Record<string, unknown> }).data;
-}
+const call = (context: BrowserContext, url: string, verb: 'GET' | 'POST' | 'PUT', data?: object) =>
+	serviceCall<Record<string, unknown>>(context, url, verb, data);
 
 /** The owner's warehouses, custom columns and products, made through the service's own calls. */
 async function seed(context: BrowserContext, api: string): Promise<Seeded> {
-	await call(context, `${api}/productos/column-config`, 'put', {
+	await call(context, `${api}/productos/column-config`, 'PUT', {
 		column_order: ['qr', 'nombre', 'categoria', 'caracteristicas', 'stock', 'precio', 'imagen'],
 		hidden_columns: [],
 		custom_columns: [
@@ -102,27 +94,27 @@ async function seed(context: BrowserContext, api: string): Promise<Seeded> {
 			{ name: 'lote', type: 'barcode' }
 		]
 	});
-	const north = await call(context, `${api}/almacenes/`, 'post', {
+	const north = await call(context, `${api}/almacenes/`, 'POST', {
 		nombre: 'Depósito Norte',
 		descripcion: '',
 		direccion: '',
 		color: '#f59e0b',
 		icon: 'archive'
 	});
-	const list = (await call(context, `${api}/almacenes/`, 'get')) as {
+	const list = (await call(context, `${api}/almacenes/`, 'GET')) as {
 		warehouses: { _id: string; is_default: boolean }[];
 	};
 	const mainId = list.warehouses.find((w) => w.is_default)!._id;
 	const ids: Record<string, string> = {};
 	for (const product of MAIN_PRODUCTS) {
-		const made = await call(context, `${api}/productos/`, 'post', {
+		const made = await call(context, `${api}/productos/`, 'POST', {
 			...product,
 			warehouse_id: mainId
 		});
 		ids[product.nombre] = String(made._id);
 	}
 	for (const nombre of SCREWS)
-		await call(context, `${api}/productos/`, 'post', {
+		await call(context, `${api}/productos/`, 'POST', {
 			nombre,
 			precio_usd: 0.1,
 			precio_bs: 3.65,

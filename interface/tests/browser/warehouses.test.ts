@@ -7,6 +7,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { signedInMember, signedInOwner, type Account } from './accounts';
 import { allowPageErrors, failedLoad, launchChromium, servedInterface } from './harness';
 import { inspectScreen } from './screen-checks';
+import { serviceCall } from './service-calls';
 
 const owner: Account = { nombre: 'Alma', email: 'alma@example.com', clave: 'Depositos2025x' };
 const reader: Account = { nombre: 'Luis', email: 'luis.lector@example.com', clave: 'Lectura2025x' };
@@ -29,15 +30,8 @@ describe('the warehouse screens in Chromium', { timeout: 90_000 }, () => {
 	let main: Warehouse;
 
 	/** A call of the signed-in owner, answered with the envelope's `data`. */
-	async function call<T>(verb: 'GET' | 'POST' | 'PUT', path: string, data?: object): Promise<T> {
-		const response = await served.browser.context.request.fetch(
-			`${served.service.url}/api/v1${path}`,
-			{ method: verb, data }
-		);
-		if (!response.ok())
-			throw new Error(`${verb} ${path}: ${response.status()} ${await response.text()}`);
-		return ((await response.json()) as { data: T }).data;
-	}
+	const call = <T>(verb: 'GET' | 'POST' | 'PUT', path: string, data?: object) =>
+		serviceCall<T>(served.browser.context, `${served.service.url}/api/v1${path}`, verb, data);
 
 	const warehouses = async () =>
 		(await call<{ warehouses: Warehouse[] }>('GET', '/almacenes/')).warehouses;

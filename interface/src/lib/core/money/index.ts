@@ -14,7 +14,6 @@ export { parseCalculatorNumber, parseTypedAmount } from './parse';
 
 export {
 	rateValue,
-	repricingRateValue,
 	publishedRate,
 	rateUnit,
 	RATE_KEYS,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { rateValue, repricingRateValue, type TasaRecord } from '.';
+import { rateValue, type TasaRecord } from '.';
 
 const both: TasaRecord = {
 	oficial: { promedio: 36.5 },
@@ -38,20 +38,5 @@ describe('rateValue: the rate in force', () => {
 		['oficial', { oficial: { promedio: Number.NaN } }, zeroCustom, 0]
 	] as const)('key %s with %j and custom %j → %s', (key, record, custom, expected) => {
 		expect(rateValue(record, key, custom)).toBe(expected);
-	});
-});
-
-describe('repricingRateValue: the preview has no fallback', () => {
-	it.each([
-		['promedio', both, null, 38.25],
-		['promedio', onlyParalelo, null, 20],
-		['promedio', { oficial: { promedio: 36.3333 }, paralelo: { promedio: 40.1 } }, null, 38.217],
-		['oficial', onlyParalelo, null, 0],
-		['euro', both, null, 39.8],
-		['personalizada', both, mine, 42],
-		['personalizada', both, null, 0],
-		['promedio', null, null, 0]
-	] as const)('key %s with %j and custom %j → %s', (key, record, custom, expected) => {
-		expect(repricingRateValue(record, key, custom)).toBe(expected);
 	});
 });

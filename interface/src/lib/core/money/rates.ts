@@ -1,5 +1,3 @@
-import { roundTo } from './round';
-
 /** The exchange-rate record the service publishes; every member may be missing. */
 export interface TasaEntry {
 	promedio?: number | null;
@@ -81,17 +79,4 @@ export function rateValue(
 		positive(record.euro?.promedio) ||
 		customValue
 	);
-}
-
-/** The inventory re-pricing preview's simpler rule: no fallback, the average to 3 decimals. */
-export function repricingRateValue(
-	record: TasaRecord | null | undefined,
-	key: string,
-	custom?: TasaPersonalizada | null
-): number {
-	if (key === 'personalizada') return positive(custom?.valor);
-	if (key === 'oficial' || key === 'paralelo' || key === 'euro')
-		return positive(record?.[key]?.promedio);
-	const sum = positive(record?.oficial?.promedio) + positive(record?.paralelo?.promedio);
-	return roundTo(sum / 2, 3);
 }
