@@ -8,3 +8,4 @@ export { pageWindow } from './pager';
 export { parseAmount } from './parse-amount';
 export { default as MoneyInput } from './MoneyInput.svelte';
 export { centsAfterKey, centsText } from './cents-entry';
+export { default as OverflowMenu } from './OverflowMenu.svelte';
