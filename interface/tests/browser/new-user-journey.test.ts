@@ -56,6 +56,7 @@ const SCREENS: Screen[] = [
 	},
 	{ path: '/inventario', signedIn: true },
 	{ path: '/inventario/configurar-columnas', signedIn: true },
+	{ path: '/inventario/nuevo', signedIn: true, ready: '#producto-nombre' },
 	{ path: '/inventario/tasa-dolar', signedIn: true, ready: '[data-testid="tasas"]' },
 	{ path: '/almacenes', signedIn: true },
 	{ path: '/almacenes/nuevo', signedIn: true },

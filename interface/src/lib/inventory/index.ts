@@ -29,4 +29,5 @@ export { loadColumnConfigPage, type ColumnConfigPageData } from './load-column-c
 export { inventorySort } from './inventory-sort.svelte';
 export { default as InventoryScreen } from './screens/InventoryScreen.svelte';
 export { default as ColumnConfigScreen } from './screens/ColumnConfigScreen.svelte';
+export { default as ProductEditorScreen } from './editor/screens/ProductEditorScreen.svelte';
 export * from './warehouses';

@@ -25,5 +25,6 @@ export {
 	type RootOutcome
 } from './root-loader';
 export { keepSessionInStep } from './session-sync';
+export { guardForm } from './permission-guard.svelte';
 export { signOut } from './sign-out';
 export type * from './session-types';

@@ -20,7 +20,9 @@ export const STORAGE_KEYS = {
 	/** The last loaded warehouse list, for offline use. */
 	almacenesCache: 'negova_almacenes_cache_v1',
 	/** "1" once the no-inventory notice was dismissed on this device. */
-	noInventoryBannerDismissed: 'negova_noinv_banner_dismissed'
+	noInventoryBannerDismissed: 'negova_noinv_banner_dismissed',
+	/** The new-product form's draft (JSON), offered back when the form opens again. */
+	productoBorrador: 'negova_producto_borrador'
 } as const;
 
 /** Families of local keys completed at run time (`{prefix}{suffix}`). */
@@ -59,7 +61,8 @@ const USER_BOUND: Record<keyof typeof STORAGE_KEYS, boolean> = {
 	securityStatus: true,
 	productosCache: true,
 	almacenesCache: true,
-	noInventoryBannerDismissed: false
+	noInventoryBannerDismissed: false,
+	productoBorrador: true
 };
 
 export const USER_BOUND_KEYS: readonly StorageKey[] = (

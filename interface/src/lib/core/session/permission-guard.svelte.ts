@@ -1,15 +1,19 @@
 import { untrack } from 'svelte';
 import { goto } from '$app/navigation';
 import { resolve } from '$app/paths';
-import { session } from '$lib/core/session';
+import { session } from './session.svelte';
 import { toast } from '$lib/core/toast';
 
 /**
  * For a form that needs `key`: once the session is known, a person without it is told
- * `refusal` and sent back to the warehouse list (a signed-out one to sign-in). Call it while
- * the component initialises; `allowed` turns true once the form may show.
+ * `refusal` and sent back to `back` (a signed-out one to sign-in). Call it while the component
+ * initialises; `allowed` turns true once the form may show.
  */
-export function guardWarehouseForm(key: string, refusal: string): { readonly allowed: boolean } {
+export function guardForm(
+	key: string,
+	refusal: string,
+	back: '/almacenes' | '/inventario'
+): { readonly allowed: boolean } {
 	const allowed = $derived(session.loaded && session.signedIn && session.hasPermission(key));
 	let sent = false;
 	$effect(() => {
@@ -23,7 +27,7 @@ export function guardWarehouseForm(key: string, refusal: string): { readonly all
 				return;
 			}
 			toast.error(refusal, { reportable: false });
-			void goto(resolve('/almacenes'));
+			void goto(resolve(back));
 		});
 	});
 	return {
