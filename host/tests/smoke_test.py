@@ -521,6 +521,7 @@ def smoke(session, server, api_base):
     check(again.proc.poll() is None, "the new instance runs")
     if account:
         signed_in_start(again)
+        product_editor(again)
         sign_out(again)
     tray(session, again)
     two_starts(session)
@@ -595,6 +596,20 @@ def signed_in_start(host):
     check(frame_ready("/home")(frame), "a signed-in start goes home under the title bar: %s" % frame)
     check(isinstance(frame, dict) and frame.get("roots") == 1,
           "a signed-in start shows exactly one application root: %s" % (frame or {}).get("roots"))
+
+
+def product_editor(host):
+    """The product editor opens inside the host with what the service answers: its calls carry
+    the bearer token across origins."""
+    # Navigating after the answer, so the reply is not lost with the page.
+    host.page("setTimeout(() => { location.href = '/inventario/nuevo'; }, 50); return true;")
+    editor = host.until(FRAME, lambda f: isinstance(f, dict) and "Agregar Nuevo Producto" in f.get("heading", []), 20)
+    check(isinstance(editor, dict) and editor.get("path") == "/inventario/nuevo" and editor.get("roots") == 1,
+          "the product editor opens inside the host: %s" % editor)
+    options = host.until("return [...document.querySelectorAll('option')].map((o) => o.textContent.trim());",
+                         lambda found: isinstance(found, list) and any("Almacén Principal" in o for o in found), 15)
+    check(isinstance(options, list) and any("Almacén Principal" in o for o in options),
+          "the editor lists the warehouses the service answers: %s" % options)
 
 
 def sign_out(host):
