@@ -16,4 +16,3 @@ export {
 } from './pdf-types';
 export { loadPoppins, type FontFiles, type FontLoader } from './fonts';
 export { dataUrlBytes, downloadBlob } from './download';
-export { caracasDate } from './file-date';

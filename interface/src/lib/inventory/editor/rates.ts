@@ -1,4 +1,5 @@
 // The rate selectors of the price block and the cost block.
+import { caracasDateTime } from '$lib/core/dates';
 import {
 	DEFAULT_CUSTOM_RATE_NAME,
 	formatNumber,
@@ -76,21 +77,7 @@ export function rateNote(
 	const rate = formRate(record, key, custom);
 	if (!rate) return { text: 'No disponible', fecha: null };
 	const stamp = key === 'personalizada' ? null : record?.[key]?.fecha;
-	return { text: `${formatNumber(rate)} ${rateUnit(key)}`, fecha: stampText(stamp) };
-}
-
-function stampText(stamp: string | null | undefined): string | null {
-	const when = stamp ? new Date(stamp) : null;
-	if (!when || Number.isNaN(when.getTime())) return null;
-	return when.toLocaleString('es-VE', {
-		timeZone: 'America/Caracas',
-		day: '2-digit',
-		month: '2-digit',
-		year: 'numeric',
-		hour: '2-digit',
-		minute: '2-digit',
-		hourCycle: 'h23'
-	});
+	return { text: `${formatNumber(rate)} ${rateUnit(key)}`, fecha: caracasDateTime(stamp) };
 }
 
 /** Where the link "Configura tu Tasa Personalizada aquí →" leads. */

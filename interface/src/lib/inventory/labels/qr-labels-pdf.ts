@@ -1,7 +1,7 @@
 // The QR shelf-label sheets: two labels a row, six rows a page.
 import { formatUsd } from '$lib/core/money';
+import { caracasDay } from '$lib/core/dates';
 import {
-	caracasDate,
 	grey,
 	createPdf,
 	type Box,
@@ -99,9 +99,8 @@ export async function buildQrLabelsPdf(
 
 /** `EtiquetasQR_{YYYY-MM-DD}.pdf`, or `EtiquetasQR_Presentaciones_…` for a product's packs. */
 export function qrLabelsFileName(kind: 'productos' | 'presentaciones', now = new Date()): string {
-	const { year, month, day } = caracasDate(now);
 	const prefix = kind === 'presentaciones' ? 'EtiquetasQR_Presentaciones' : 'EtiquetasQR';
-	return `${prefix}_${year}-${month}-${day}.pdf`;
+	return `${prefix}_${caracasDay(now)}.pdf`;
 }
 
 /** A label's price as lists show it: "$1,50", or "Sin precio". */

@@ -1,4 +1,5 @@
 // What the re-pricing tools say after a run, and their times in Caracas.
+import { caracasDateTime } from '$lib/core/dates';
 import { formatNumber } from '$lib/core/money';
 
 const count = (n: number) =>
@@ -12,18 +13,7 @@ export const repricedText = (n: number, tasa: number) =>
 export const syncedText = (n: number, tasa: number) =>
 	`¡Sincronización completada! ${count(n)} productos actualizados. Tasa: ${rate(tasa)} Bs/$`;
 
-const stampFormat = new Intl.DateTimeFormat('es-VE', {
-	timeZone: 'America/Caracas',
-	day: '2-digit',
-	month: '2-digit',
-	year: 'numeric',
-	hour: '2-digit',
-	minute: '2-digit',
-	hourCycle: 'h23'
-});
-
 /** "10/05/2024, 14:30" in Caracas; `none` when there is no readable time. */
 export function syncTimeText(stamp: string | null, none: string): string {
-	const when = stamp ? new Date(stamp) : null;
-	return when && !Number.isNaN(when.getTime()) ? stampFormat.format(when) : none;
+	return caracasDateTime(stamp) ?? none;
 }

@@ -1,3 +1,4 @@
+import { caracasDateTime } from '$lib/core/dates';
 import {
 	DEFAULT_CUSTOM_RATE_NAME,
 	formatNumber,
@@ -41,21 +42,5 @@ export function rateRows(record: TasaRecord | null, custom?: TasaPersonalizada |
 /** "{date}, {hh:mm}" of the official rate's publication, else the market rate's; null without one. */
 export function updatedAt(record: TasaRecord | null): string | null {
 	const stamp = record?.oficial?.fecha ?? record?.paralelo?.fecha;
-	if (!stamp) return null;
-	const when = new Date(stamp);
-	if (Number.isNaN(when.getTime())) return null;
-	const zone = { timeZone: 'America/Caracas' } as const;
-	const date = when.toLocaleDateString('es-VE', {
-		...zone,
-		day: '2-digit',
-		month: '2-digit',
-		year: 'numeric'
-	});
-	const time = when.toLocaleTimeString('es-VE', {
-		...zone,
-		hour: '2-digit',
-		minute: '2-digit',
-		hourCycle: 'h23'
-	});
-	return `${date}, ${time}`;
+	return caracasDateTime(stamp);
 }

@@ -1,0 +1,1 @@
+export { caracasDateTime, caracasDay } from './caracas';
