@@ -13,6 +13,7 @@ std::span<const Migration> all_migrations() {
         {7, "inventory", m0007_inventory},
         {8, "catalogue_search", m0008_catalogue_search},
         {9, "costs_and_repricing", m0009_costs_and_repricing},
+        {10, "cajas", m0010_cajas},
     };
     return kMigrations;
 }

@@ -10,7 +10,8 @@
 
 namespace negova::modules::ventas {
 
-/// The stored settings over the defaults (inventory mode, official rate preferred, VAT 16 %).
+/// The stored settings over the defaults of settings_rules.hpp (inventory mode, official rate
+/// preferred, VAT 16 %, every payment method …); the defaults alone without an organization.
 boost::json::object sales_config(db::Tx& tx, std::string_view org_id);
 
 }  // namespace negova::modules::ventas

@@ -1,7 +1,8 @@
 #include "modules/ventas/ventas_routes.hpp"
 
+#include "http/json_io.hpp"
 #include "modules/route_binding.hpp"
-#include "modules/ventas/ventas_config.hpp"
+#include "modules/ventas/ventas_service.hpp"
 
 namespace negova::modules::ventas {
 namespace {
@@ -9,9 +10,11 @@ namespace {
 using http::Reply;
 using http::Request;
 
-Reply get_config(const Request& req, Context& ctx) {
-    const auto& actor = req.actor();
-    return http::ok(ctx.db.read_value([&](db::Tx& tx) { return sales_config(tx, actor.org_id); }));
+Reply get_config(const Request& req, Context& ctx) { return http::ok(VentasService(ctx).config(req.actor())); }
+
+Reply update_config(const Request& req, Context& ctx) {
+    const auto& body = http::object_body(req, "Envía la configuración como un objeto JSON");
+    return http::ok(VentasService(ctx).update_config(req.actor(), body), "Configuración guardada");
 }
 
 }  // namespace
@@ -21,6 +24,7 @@ void register_routes(http::Router& router, Context& ctx) {
     const auto bind = binder(ctx);
     router.add_all(http::kApiRoot, {
         {Verb::get, "/ventas/configuracion", std::string(http::kSession), bind(get_config)},
+        {Verb::put, "/ventas/configuracion", "sales.update", bind(update_config)},
     });
 }
 

@@ -1,0 +1,51 @@
+#include "modules/ventas/ventas_service.hpp"
+
+#include "common/time.hpp"
+#include "http/errors.hpp"
+#include "modules/cajas/cash_history.hpp"
+#include "modules/ventas/settings_rules.hpp"
+#include "modules/ventas/ventas_config.hpp"
+#include "modules/ventas/ventas_repo.hpp"
+
+namespace negova::modules::ventas {
+namespace {
+
+namespace json = boost::json;
+using http::ApiError;
+using http::Errc;
+
+bool is_true(const json::object& record, std::string_view key) {
+    const auto* value = record.if_contains(key);
+    return value && value->is_bool() && value->get_bool();
+}
+
+bool is_false(const json::object& record, std::string_view key) {
+    const auto* value = record.if_contains(key);
+    return value && value->is_bool() && !value->get_bool();
+}
+
+}  // namespace
+
+json::object VentasService::config(const http::Actor& actor) {
+    return ctx_.db.read_value([&](db::Tx& tx) { return sales_config(tx, actor.org_id); });
+}
+
+json::object VentasService::update_config(const http::Actor& actor, const json::object& body) {
+    if (actor.org_id.empty()) {
+        throw ApiError(Errc::forbidden, "Necesitas pertenecer a una organización para guardar la configuración de ventas");
+    }
+    const auto& org_id = actor.org_id;
+    return ctx_.db.write_value([&](db::Tx& tx) {
+        auto doc = repo::config(tx, org_id);
+        const bool cash_control_was_on = is_true(doc, "control_caja_enabled");
+        merge_settings(doc, body, [&](std::string_view id) { return repo::warehouse_exists(tx, org_id, id); });
+        // Only an explicit switch-off, which the screen confirms first, deletes the history:
+        // a writer that saves other members leaves it alone.
+        if (cash_control_was_on && is_false(body, "control_caja_enabled")) cajas::purge_history(tx, org_id);
+        repo::save_config(tx, org_id, doc, common::now_utc());
+        fill_defaults(doc);
+        return doc;
+    });
+}
+
+}  // namespace negova::modules::ventas
