@@ -54,6 +54,7 @@ const SCREENS: Screen[] = [
 		ready: '[data-testid="tasas"]',
 		opens: CALCULATOR
 	},
+	{ path: '/ventas/configuracion', signedIn: true, ready: '#ajustes-buscar' },
 	{ path: '/inventario', signedIn: true },
 	{ path: '/inventario/configurar-columnas', signedIn: true },
 	{ path: '/inventario/nuevo', signedIn: true, ready: '#producto-nombre' },

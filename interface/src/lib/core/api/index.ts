@@ -19,5 +19,6 @@ export type { LoginData, RegisterBody } from './types/auth';
 export type { PasskeyAssertion, PasskeyList } from './types/webauthn';
 export type * from './types/almacenes';
 export type * from './types/productos';
+export type * from './types/ventas';
 export { forgetPublicAddress, publicAddress } from './public-address';
 export * from './groups';

@@ -2,6 +2,7 @@ export {
 	STORAGE_KEYS,
 	STORAGE_PREFIXES,
 	SESSION_PREFIXES,
+	SESSION_KEYS,
 	USER_BOUND_KEYS,
 	type SessionKey,
 	type StorageKey
@@ -13,4 +14,4 @@ export {
 	removeItem,
 	removeUserBoundItems
 } from './local-storage';
-export { readSessionItem, writeSessionItem } from './session-storage';
+export { readSessionItem, writeSessionItem, removeSessionItem } from './session-storage';

@@ -22,7 +22,31 @@ export const STORAGE_KEYS = {
 	/** "1" once the no-inventory notice was dismissed on this device. */
 	noInventoryBannerDismissed: 'negova_noinv_banner_dismissed',
 	/** The new-product form's draft (JSON), offered back when the form opens again. */
-	productoBorrador: 'negova_producto_borrador'
+	productoBorrador: 'negova_producto_borrador',
+	/** The sale in progress on the new-sale screen (JSON), while its cart has lines. */
+	ventaActual: 'negova_venta_actual',
+	/** Sales put on hold on this device (JSON list, at most 5). */
+	ventasBorradores: 'negova_ventas_borradores',
+	/** The last payment method used at the point of sale. */
+	metodoPago: 'negova_metodo_pago_v1',
+	/** "con_cliente" or "sin_cliente": the point of sale's last customer mode. */
+	posClientMode: 'negova_pos_client_mode_v1',
+	/** "true" shows product photos in the sale table. */
+	mostrarFotosTablaVentas: 'negova_mostrar_fotos_tabla_ventas',
+	/** "true" shows the code scanner button on the sale screen. */
+	mostrarEscanerVentas: 'negova_mostrar_escaner_ventas',
+	/** "false" stops sending tickets to the local print agent after a sale. */
+	autoPrintTicket: 'ventas_auto_print_ticket',
+	/** "true" prints the Bluetooth receipt after a sale. */
+	btAutoPrint: 'ventas_bt_auto_print',
+	/** The sales panel's chosen metric ids (JSON list). */
+	dashboardMetricas: 'dashboardMetricas'
+} as const;
+
+/** Session-storage keys of the program. */
+export const SESSION_KEYS = {
+	/** A voided sale handed from the sales history to the new-sale screen to be corrected. */
+	corregirVenta: 'negova_corregir_venta'
 } as const;
 
 /** Families of local keys completed at run time (`{prefix}{suffix}`). */
@@ -41,7 +65,9 @@ export type StorageKey =
 	| (typeof STORAGE_KEYS)[keyof typeof STORAGE_KEYS]
 	| `${(typeof STORAGE_PREFIXES)[keyof typeof STORAGE_PREFIXES]}${string}`;
 
-export type SessionKey = `${(typeof SESSION_PREFIXES)[keyof typeof SESSION_PREFIXES]}${string}`;
+export type SessionKey =
+	| (typeof SESSION_KEYS)[keyof typeof SESSION_KEYS]
+	| `${(typeof SESSION_PREFIXES)[keyof typeof SESSION_PREFIXES]}${string}`;
 
 /**
  * Whether a key holds something of the signed-in person. Every key must answer, so a new
@@ -62,7 +88,16 @@ const USER_BOUND: Record<keyof typeof STORAGE_KEYS, boolean> = {
 	productosCache: true,
 	almacenesCache: true,
 	noInventoryBannerDismissed: false,
-	productoBorrador: true
+	productoBorrador: true,
+	ventaActual: true,
+	ventasBorradores: true,
+	metodoPago: false,
+	posClientMode: false,
+	mostrarFotosTablaVentas: false,
+	mostrarEscanerVentas: false,
+	autoPrintTicket: false,
+	btAutoPrint: false,
+	dashboardMetricas: true
 };
 
 export const USER_BOUND_KEYS: readonly StorageKey[] = (

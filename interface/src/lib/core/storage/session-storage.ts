@@ -8,3 +8,7 @@ export function readSessionItem(key: SessionKey): string | null {
 export function writeSessionItem(key: SessionKey, value: string): void {
 	ignoringStorageFailure(() => globalThis.sessionStorage.setItem(key, value), undefined);
 }
+
+export function removeSessionItem(key: SessionKey): void {
+	ignoringStorageFailure(() => globalThis.sessionStorage.removeItem(key), undefined);
+}

@@ -1,0 +1,2 @@
+// The sales settings screen.
+export { default as SalesSettingsScreen } from './screens/SalesSettingsScreen.svelte';
