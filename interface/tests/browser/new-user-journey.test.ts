@@ -55,6 +55,7 @@ const SCREENS: Screen[] = [
 		opens: CALCULATOR
 	},
 	{ path: '/ventas/configuracion', signedIn: true, ready: '#ajustes-buscar' },
+	{ path: '/ventas/nueva', signedIn: true, ready: '#nv-search-productos' },
 	{ path: '/inventario', signedIn: true },
 	{ path: '/inventario/configurar-columnas', signedIn: true },
 	{ path: '/inventario/nuevo', signedIn: true, ready: '#producto-nombre' },

@@ -15,6 +15,11 @@ const stampFormat = new Intl.DateTimeFormat('es-VE', {
 	minute: '2-digit',
 	hourCycle: 'h23'
 });
+const timeFormat = new Intl.DateTimeFormat('es-VE', {
+	timeZone: ZONE,
+	hour: '2-digit',
+	minute: '2-digit'
+});
 
 /** The Caracas day of `now` as "YYYY-MM-DD": file names, the latest day a date field takes. */
 export const caracasDay = (now: Date = new Date()): string => dayFormat.format(now);
@@ -24,3 +29,6 @@ export function caracasDateTime(stamp: string | null | undefined): string | null
 	const when = stamp ? new Date(stamp) : null;
 	return when && !Number.isNaN(when.getTime()) ? stampFormat.format(when) : null;
 }
+
+/** Hour and minute in Caracas ("02:30 p. m."), for a time in milliseconds. */
+export const caracasTime = (ms: number): string => timeFormat.format(new Date(ms));

@@ -1,1 +1,1 @@
-export { caracasDateTime, caracasDay } from './caracas';
+export { caracasDateTime, caracasDay, caracasTime } from './caracas';

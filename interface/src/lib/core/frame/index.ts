@@ -13,9 +13,15 @@ export { guardTouch } from './touch-guard';
 export { applyWorkshopAccent } from './workshop-accent';
 export { listenForShortcuts } from './shortcut-listener';
 export { shortcutsPanel } from './shortcuts-panel.svelte';
-export { shortcutsPanelOffered, type ShortcutItem, type ShortcutSection } from './shortcuts';
+export {
+	isTypingTarget,
+	shortcutsPanelOffered,
+	type ShortcutItem,
+	type ShortcutSection
+} from './shortcuts';
 export { APP_VERSION } from './version';
 export { frameAllows } from './frame-permission';
 export { inventoryActions, warehouseQuery, type FrameAction } from './inventory-links';
 export { homeLinks } from './home-links';
 export { windowControls } from './window-controls.svelte';
+export { OnDemand } from './on-demand.svelte';

@@ -1,0 +1,1 @@
+export { default as NewSaleScreen } from './screens/NewSaleScreen.svelte';
