@@ -27,7 +27,13 @@ function cachedRecord(): TasaRecord | null {
 }
 
 /** Which calculator is open: one at a time across the interface. */
-const opened = $state<{ owner: symbol | null }>({ owner: null });
+class OpenCalculator {
+	owner = $state<symbol | null>(null);
+}
+// Made on first use: a module without work at load time is left out of the screens that
+// import this area without opening a calculator.
+let openCalculator: OpenCalculator | undefined;
+const opened = () => (openCalculator ??= new OpenCalculator());
 
 /** One calculator's state: mode, rates, the pad and the amounts of Convertir and Comparar. */
 export class CalcFabState {
@@ -48,7 +54,7 @@ export class CalcFabState {
 	compareCents = $state(0);
 
 	get open(): boolean {
-		return opened.owner === this.#id;
+		return opened().owner === this.#id;
 	}
 
 	get pastDay(): PastDay | null {
@@ -69,14 +75,14 @@ export class CalcFabState {
 	}
 
 	show(): void {
-		opened.owner = this.#id;
+		opened().owner = this.#id;
 		this.record = cachedRecord();
 		void this.#loadRates();
 		void this.#loadPastDays();
 	}
 
 	close(): void {
-		if (this.open) opened.owner = null;
+		if (this.open) opened().owner = null;
 	}
 
 	toggle(): void {
