@@ -522,6 +522,7 @@ def smoke(session, server, api_base):
     if account:
         signed_in_start(again)
         product_editor(again)
+        point_of_sale(again)
         sign_out(again)
     tray(session, again)
     two_starts(session)
@@ -610,6 +611,25 @@ def product_editor(host):
                          lambda found: isinstance(found, list) and any("Almacén Principal" in o for o in found), 15)
     check(isinstance(options, list) and any("Almacén Principal" in o for o in options),
           "the editor lists the warehouses the service answers: %s" % options)
+
+
+def point_of_sale(host):
+    """The point of sale loads the demo's products inside the host, and a press of "+" puts one
+    in the cart, priced."""
+    host.page("setTimeout(() => { location.href = '/ventas/nueva'; }, 50); return true;")
+    screen = host.until(FRAME, lambda f: isinstance(f, dict) and "Seleccionar Productos" in f.get("heading", []), 20)
+    check(isinstance(screen, dict) and screen.get("path") == "/ventas/nueva" and screen.get("roots") == 1,
+          "the point of sale opens inside the host: %s" % screen)
+    added = host.until("""
+const plus = [...document.querySelectorAll('button[aria-label="Aumentar cantidad"]')].find((b) => !b.disabled);
+if (!plus) return null;
+plus.click();
+return true;
+""", lambda found: found is True, 15)
+    total = host.until("return document.querySelector('[data-testid=\"sale-total-usd\"]')?.textContent ?? null;",
+                       lambda found: isinstance(found, str) and found.startswith("$"), 10)
+    check(added is True and isinstance(total, str) and total != "$0,00",
+          "a product goes into the cart with its price: pressed %s, total %s" % (added, total))
 
 
 def sign_out(host):

@@ -30,6 +30,19 @@ describe('role guards in Chromium', () => {
 		await page.close();
 	});
 
+	it('a restaurant owner opening the point of sale is sent to the tables', async () => {
+		await signedInOwner(
+			served.browser.context,
+			served.service,
+			account('duena.restaurante@example.com'),
+			'food'
+		);
+		const page = await served.browser.context.newPage();
+		await page.goto(`${served.service.url}/ventas/nueva`);
+		await page.waitForURL('**/food/mesas');
+		await page.close();
+	});
+
 	it('"Cerrar Sesión" in a frame signs out here and on the service', async () => {
 		const owner = 'duena.frame@example.com';
 		await signedInOwner(served.browser.context, served.service, account(owner));

@@ -51,7 +51,8 @@ describe('the built interface served by the service', () => {
 		await page.getByTestId('app-root').waitFor();
 		// The router's own first call went out through the bridge with the token.
 		expect((await asked).headers()['authorization']).toBe('Bearer tok-revocado');
-		await page.waitForURL(/\/ventas\/nueva$/);
+		// Nobody is signed in: the point of sale sends the visitor to sign in and come back.
+		await page.waitForURL(/\/auth\/login\?next=%2Fventas%2Fnueva$/);
 		const state = await page.evaluate(async () => {
 			const w = window as any;
 			const bridge = w[Symbol.for('negova.fetchBridge')];

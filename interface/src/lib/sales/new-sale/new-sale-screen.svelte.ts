@@ -3,7 +3,7 @@
 import { navigate } from '$lib/accounts/navigate';
 import type { Almacen, CustomColumn, Producto } from '$lib/core/api';
 import { rateValue, type RateKey, type TasaRecord } from '$lib/core/money';
-import { isRestaurant, roleKey, session } from '$lib/core/session';
+import { isRestaurant, roleKey, session, type RootData } from '$lib/core/session';
 import { readItem, STORAGE_KEYS } from '$lib/core/storage';
 import { toast } from '$lib/core/toast';
 import { keepSalesConfig, normalizeSalesConfig, readKeptSalesConfig } from '../config';
@@ -67,6 +67,13 @@ const without = <T>(map: Record<string, T>, key: string): Record<string, T> => {
 const REMOTE_SEARCH_DELAY_MS = 300;
 
 export class NewSaleState {
+	/** Who the root loader found signed in: the session store catches up only after mounting. */
+	readonly #root: RootData;
+
+	constructor(root: RootData) {
+		this.#root = root;
+	}
+
 	phase = $state<'loading' | 'ready' | 'leaving'>('loading');
 
 	catalogue = $state.raw<LoadedCatalogue>(emptyCatalogue());
@@ -103,10 +110,18 @@ export class NewSaleState {
 
 	readonly products = $derived(this.catalogue.byId);
 	readonly productList = $derived(this.catalogue.list);
-	readonly employee = $derived(roleKey(session.role) === 'employee');
+	get employee(): boolean {
+		return roleKey(session.role ?? this.#root.role) === 'employee';
+	}
 	/** An employee always sells from the warehouse of his session. */
-	readonly warehouseId = $derived(this.employee ? session.warehouse_id : this.chosenWarehouse);
+	get warehouseId(): string | null {
+		return this.employee ? (session.warehouse_id ?? this.#root.warehouse_id) : this.chosenWarehouse;
+	}
 	readonly warehouse = $derived(this.warehouses.find((w) => w._id === this.warehouseId) ?? null);
+	/** Warehouse names by id: without a sale warehouse, each row says where its product is. */
+	readonly warehouseNames = $derived(
+		Object.fromEntries(this.warehouses.map((w) => [w._id, w.nombre]))
+	);
 	readonly noInventory = $derived(this.config.business_mode === 'no_inventory');
 	readonly pricing = $derived<PricingConfig>({
 		noInventory: this.noInventory,
@@ -131,7 +146,12 @@ export class NewSaleState {
 
 	/** Starts the screen: the kept sale first, then the service's lists, then a hand-over. */
 	async start(): Promise<void> {
-		if (isRestaurant(session)) {
+		if (!this.#root.authed) {
+			this.phase = 'leaving';
+			await navigate(`/auth/login?next=${encodeURIComponent('/ventas/nueva')}`);
+			return;
+		}
+		if (isRestaurant(this.#root)) {
 			this.phase = 'leaving';
 			toast.error('Las ventas en el Plan Food se registran a través de la sección de comandas.');
 			await navigate('/food/mesas');
@@ -144,7 +164,7 @@ export class NewSaleState {
 			toast.info('Se restauró tu venta en curso');
 		}
 		const startup = await loadSaleStartup();
-		if (this.#stopped) return;
+		if (this.#stopped || this.phase === 'leaving') return;
 		if (startup.unauthorized) {
 			this.phase = 'leaving';
 			await navigate(`/auth/login?next=${encodeURIComponent('/ventas/nueva')}`);
