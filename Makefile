@@ -11,7 +11,7 @@ CMAKE_BUILD = cmake --build --preset
 export NEGOVA_SERVER_BIN := $(CURDIR)/build/server/negova-server
 
 .PHONY: help deps deps-bench run run-desktop build build-interface build-interface-desktop build-server build-server-debug build-host \
-        test test-all test-server test-fuzz test-interface test-contract test-browser test-host lint bench bench-desktop clean
+        test test-all test-server test-fuzz test-interface test-contract test-browser test-host lint bench bench-interface bench-desktop clean
 
 help:
 	@echo "make run      build and start the service with the interface on http://$(LISTEN)"
@@ -83,8 +83,11 @@ test-host: build-host build-server
 lint: deps
 	cd interface && npm run lint && npm run check
 
-bench: deps-bench build-server
+bench: deps-bench build-interface build-server
 	bench/run
+
+bench-interface: build-interface build-server
+	bench/interface/run
 
 bench-desktop: build-host build-interface build-server
 	bench/desktop
