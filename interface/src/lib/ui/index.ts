@@ -9,3 +9,5 @@ export { parseAmount } from './parse-amount';
 export { default as MoneyInput } from './MoneyInput.svelte';
 export { centsAfterKey, centsText } from './cents-entry';
 export { default as OverflowMenu } from './OverflowMenu.svelte';
+export { default as SwitchRow } from './SwitchRow.svelte';
+export { default as CollapsibleSection } from './CollapsibleSection.svelte';
