@@ -11,3 +11,4 @@ export { centsAfterKey, centsText } from './cents-entry';
 export { default as OverflowMenu } from './OverflowMenu.svelte';
 export { default as SwitchRow } from './SwitchRow.svelte';
 export { default as CollapsibleSection } from './CollapsibleSection.svelte';
+export { OnDemand } from './on-demand.svelte';

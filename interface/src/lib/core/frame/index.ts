@@ -24,4 +24,3 @@ export { frameAllows } from './frame-permission';
 export { inventoryActions, warehouseQuery, type FrameAction } from './inventory-links';
 export { homeLinks } from './home-links';
 export { windowControls } from './window-controls.svelte';
-export { OnDemand } from './on-demand.svelte';
