@@ -119,7 +119,7 @@ describe('toasts and error reports in Chromium', () => {
 	it.each([
 		['/no-existe-esta-pagina', 'Página no encontrada', 'La página que buscas no existe.'],
 		[
-			'/ventas/nueva',
+			'/ventas/clientes',
 			'Esta sección estará disponible pronto',
 			'Estamos terminando esta pantalla. Mientras tanto, puedes seguir trabajando desde el inicio.'
 		]

@@ -3,8 +3,8 @@ import { isPlannedScreen } from './planned-screens';
 
 describe('screens announced before they are built', () => {
 	it.each([
-		['/ventas/nueva', true],
-		['/ventas/nueva/', true],
+		['/ventas/clientes', true],
+		['/ventas/clientes/', true],
 		['/inventario/nuevo', true],
 		['/food/comanda/123', true],
 		['/inventario/editar/abc', true],

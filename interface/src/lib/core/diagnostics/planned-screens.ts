@@ -6,10 +6,8 @@ import { isUnder, normalizePath } from '../session';
  */
 const PLANNED_EXACT = [
 	'/ventas',
-	'/ventas/nueva',
 	'/ventas/clientes',
 	'/ventas/dashboard',
-	'/ventas/configuracion',
 	'/ventas/pedidos-online',
 	'/inventario/buscar',
 	'/inventario/nuevo',
