@@ -96,6 +96,26 @@ export const api = {
 		request<T>('DELETE', path, body, null, f)
 };
 
+/**
+ * GET whose every failure (no answer, a refusal, an unreadable body, `success` false) reads as
+ * "nothing found": for lookups that fall back to local data and never show an error.
+ */
+export async function lookupJson<T extends object>(
+	path: string,
+	fetchFn?: FetchFn
+): Promise<T | null> {
+	try {
+		const response = await (fetchFn ?? globalThis.fetch)(apiRoot() + withLeadingSlash(path), {
+			headers: serviceHeaders(),
+			credentials: 'include'
+		});
+		const body = await readJsonBody(response);
+		return response.ok && body?.success === true ? (body as T) : null;
+	} catch {
+		return null;
+	}
+}
+
 function loadTimeout(timeoutMs: number): number {
 	if (timeoutMs <= 0) return 0;
 	return globalThis.navigator?.onLine === false ? OFFLINE_LOAD_TIMEOUT_MS : timeoutMs;

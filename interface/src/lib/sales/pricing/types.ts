@@ -1,5 +1,5 @@
 // The shapes the point of sale prices with; wire records stay as the service sends them.
-import type { PrecioAdicional, PrecioVolumen, TipoFiscal } from '$lib/core/api';
+import type { DescuentoCliente, PrecioAdicional, PrecioVolumen, TipoFiscal } from '$lib/core/api';
 
 /** The sales settings the cart obeys. */
 export interface PricingConfig {
@@ -23,12 +23,7 @@ export interface SalePresentation {
 }
 
 /** One discount entry of the current customer; `producto_id` "all" is store-wide. */
-export interface CustomerDiscount {
-	producto_id: string;
-	presentacion_id: string | null;
-	tipo: 'porcentaje' | 'precio_fijo';
-	valor: number;
-}
+export type CustomerDiscount = DescuentoCliente;
 
 /** What the person chose on the screen; every derived value is computed from this. */
 export interface CartChoices {

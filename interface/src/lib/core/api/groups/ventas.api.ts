@@ -1,7 +1,8 @@
-import { api, type FetchFn } from '../client';
+import { api, lookupJson, type FetchFn } from '../client';
 import { buildQuery, enc, type QueryParams } from '../query';
 import { downloadBinary, formOf, postForUpload } from '../transfer';
 import type { Payload } from '../types/common';
+import type { ClienteVenta } from '../types/ventas';
 
 export const ventasApi = {
 	list: (params?: QueryParams, f?: FetchFn) => api.get(`/ventas/${buildQuery(params)}`, f),
@@ -44,5 +45,21 @@ export const ventasApi = {
 				{ op: 'uploadSaleImage' },
 				f
 			)
-		).data?.url
+		).data?.url,
+	/** The customer with that document, or null for not found and for any failure. */
+	buscarCliente: async (prefijo: string, cedula: string, f?: FetchFn) =>
+		(
+			await lookupJson<{ cliente?: ClienteVenta | null }>(
+				`/ventas/buscar-cliente${buildQuery({ prefijo, cedula })}`,
+				f
+			)
+		)?.cliente ?? null,
+	/** Customers whose name contains `nombre`; empty for none and for any failure. */
+	buscarClienteNombre: async (nombre: string, f?: FetchFn) =>
+		(
+			await lookupJson<{ clientes?: ClienteVenta[] }>(
+				`/ventas/buscar-cliente-nombre${buildQuery({ nombre })}`,
+				f
+			)
+		)?.clientes ?? []
 };

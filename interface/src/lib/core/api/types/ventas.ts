@@ -75,3 +75,28 @@ export interface VentasConfig {
 	/** Members of other screens travel along untouched. */
 	[member: string]: unknown;
 }
+
+/** A customer as the sale screen's lookups answer it (top-level `cliente` / `clientes`). */
+export interface ClienteVenta {
+	_id?: string;
+	nombre?: string;
+	cedula_prefijo?: string;
+	/** Digits only. */
+	cedula?: string;
+	/** "{prefix}-{digits}". */
+	cedula_full?: string;
+	telefono_prefijo?: string;
+	/** The number without its prefix. */
+	telefono?: string;
+	email?: string;
+	descuentos?: DescuentoCliente[];
+	custom_field_values?: Record<string, string>;
+	cantidad_compras?: number;
+}
+
+export interface DescuentoCliente {
+	producto_id: string;
+	presentacion_id: string | null;
+	tipo: 'porcentaje' | 'precio_fijo';
+	valor: number;
+}
