@@ -51,7 +51,8 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file, Role role,
             throw std::runtime_error("el archivo SQLite " + file.string() + " no admite el modo WAL");
         }
         execute("PRAGMA foreign_keys=ON", {});
-        execute("PRAGMA synchronous=NORMAL", {});
+        // A sale the till was told is recorded must survive a power cut, not only a crash.
+        execute("PRAGMA synchronous=FULL", {});
         if (role == Role::reader) execute("PRAGMA query_only=ON", {});
     } catch (const DbError& error) {
         close_now();
