@@ -1,6 +1,7 @@
 #include "app/app.hpp"
 
 #include "app/demo_catalogue.hpp"
+#include "app/demo_sales.hpp"
 #include "app/routes.hpp"
 #include "modules/auth/accounts_service.hpp"
 #include "modules/totp/totp_service.hpp"
@@ -83,11 +84,15 @@ App::App(const Settings& settings, http::ServerOptions server)
     sessions_.emplace(*db_);
     if (settings.demo) {
         demo_account_ = modules::auth::Accounts(context_).seed_demo();
-        // The shop is a nicety: the service starts without it rather than not at all.
+        // The shop and its sales are a nicety: the service starts without them rather than not at all.
         try {
-            if (demo_account_) seed_demo_catalogue(context_, demo_account_->first);
+            if (demo_account_) {
+                seed_demo_catalogue(context_, demo_account_->first);
+                seed_demo_sales(context_, demo_account_->first,
+                                std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now()));
+            }
         } catch (const std::exception& e) {
-            log::warn(std::string("no se pudo crear el catálogo de demostración: ") + e.what());
+            log::warn(std::string("no se pudo crear la tienda de demostración: ") + e.what());
         }
     }
     log::set_level(settings.log_level);

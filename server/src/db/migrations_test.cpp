@@ -9,8 +9,8 @@ namespace {
 
 using testing::StoreTest;
 
-void create_clientes(Tx& tx) { tx.execute("CREATE TABLE clientes (_id TEXT PRIMARY KEY)"); }
-void create_broken(Tx& tx) { tx.execute("CREATE TABLE clientes (_id TEXT PRIMARY KEY)"); }
+void create_test_table(Tx& tx) { tx.execute("CREATE TABLE tabla_de_prueba (_id TEXT PRIMARY KEY)"); }
+void create_broken(Tx& tx) { tx.execute("CREATE TABLE tabla_de_prueba (_id TEXT PRIMARY KEY)"); }
 
 class Migrations : public StoreTest {
 protected:
@@ -58,8 +58,8 @@ TEST_P(Migrations, ALaterVersionAppliesOnlyItsNewMigrations) {
     store->open()->close();
     auto driver = store->open_driver();
     const auto next = static_cast<int>(all_migrations().size()) + 1;
-    EXPECT_EQ(apply_migrations(*driver, with({{next, "clientes", create_clientes}})), 1);
-    EXPECT_TRUE(has_table(*driver, "clientes"));
+    EXPECT_EQ(apply_migrations(*driver, with({{next, "tabla_de_prueba", create_test_table}})), 1);
+    EXPECT_TRUE(has_table(*driver, "tabla_de_prueba"));
     EXPECT_EQ(recorded(*driver).back(), next);
 }
 
@@ -67,20 +67,20 @@ TEST_P(Migrations, AFailingMigrationLeavesTheStoreAsItWas) {
     auto driver = store->open_driver();
     const auto next = static_cast<int>(all_migrations().size()) + 1;
     try {
-        apply_migrations(*driver, with({{next, "clientes", create_clientes}, {next + 1, "roto", create_broken}}));
+        apply_migrations(*driver, with({{next, "tabla_de_prueba", create_test_table}, {next + 1, "roto", create_broken}}));
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("migración " + std::to_string(next + 1) + " (roto)"), std::string::npos)
             << error.what();
     }
-    EXPECT_FALSE(has_table(*driver, "clientes"));
+    EXPECT_FALSE(has_table(*driver, "tabla_de_prueba"));
     EXPECT_FALSE(has_table(*driver, "schema_migrations"));
 }
 
 TEST_P(Migrations, AStoreFromANewerVersionIsRefused) {
     auto driver = store->open_driver();
     const auto next = static_cast<int>(all_migrations().size()) + 1;
-    apply_migrations(*driver, with({{next, "clientes", create_clientes}}));
+    apply_migrations(*driver, with({{next, "tabla_de_prueba", create_test_table}}));
     driver->close();
     EXPECT_THROW(store->open(), std::runtime_error);
 }

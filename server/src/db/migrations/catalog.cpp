@@ -14,6 +14,7 @@ std::span<const Migration> all_migrations() {
         {8, "catalogue_search", m0008_catalogue_search},
         {9, "costs_and_repricing", m0009_costs_and_repricing},
         {10, "cajas", m0010_cajas},
+        {11, "ventas", m0011_ventas},
     };
     return kMigrations;
 }

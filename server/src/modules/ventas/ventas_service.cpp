@@ -1,8 +1,14 @@
 #include "modules/ventas/ventas_service.hpp"
 
+#include "common/money.hpp"
 #include "common/time.hpp"
+#include "common/validation.hpp"
 #include "http/errors.hpp"
 #include "modules/cajas/cash_history.hpp"
+#include "modules/productos/productos_service.hpp"
+#include "modules/ventas/sale_engine.hpp"
+#include "modules/ventas/sale_images.hpp"
+#include "modules/ventas/sale_request.hpp"
 #include "modules/ventas/settings_rules.hpp"
 #include "modules/ventas/ventas_config.hpp"
 #include "modules/ventas/ventas_repo.hpp"
@@ -46,6 +52,33 @@ json::object VentasService::update_config(const http::Actor& actor, const json::
         fill_defaults(doc);
         return doc;
     });
+}
+
+json::object VentasService::create(const http::Actor& actor, const json::object& body, std::optional<common::Instant> at) {
+    const auto& org_id = productos::writing_org(actor);
+    const auto request = read_sale_request(body);
+    SaleImages(ctx_).check(org_id, request.sale_images);
+    const auto now = at.value_or(std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now()));
+    try {
+        return ctx_.db.write_value([&](db::Tx& tx) { return record_sale(tx, actor, request, now); });
+    } catch (const db::DbError& e) {
+        // The offline key's unique index decided between two copies of one sale sent at once.
+        if (e.code != db::DbError::Code::unique_violation) throw;
+        const auto existing = ctx_.db.read_value([&](db::Tx& tx) {
+            return repo::find_replayed(tx, org_id, actor.user_id, request.offline_id, request.offline_timestamp);
+        });
+        if (!existing) throw;
+        throw already_recorded(*existing);
+    } catch (const common::MoneyError&) {
+        throw common::ValidationError("total", "Los montos de la venta están fuera de rango");
+    }
+}
+
+json::object VentasService::get(const http::Actor& actor, std::string_view id) {
+    auto sale = actor.org_id.empty() ? std::nullopt
+                                     : ctx_.db.read_value([&](db::Tx& tx) { return repo::find_sale(tx, actor.org_id, id); });
+    if (!sale) throw ApiError(Errc::not_found, "Venta no encontrada");
+    return std::move(*sale);
 }
 
 }  // namespace negova::modules::ventas

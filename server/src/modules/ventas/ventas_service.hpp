@@ -1,12 +1,17 @@
 #pragma once
-// The sales settings record: every member reads it; those with "sales.update" change it.
-// Switching cash control off deletes the organization's cash history for good, in the
-// transaction that saves the change.
+// Sales and their settings record. Every member reads the settings; those with "sales.update"
+// change them. Switching cash control off deletes the organization's cash history for good, in
+// the transaction that saves the change. Sales are registered through the sale engine
+// (sale_engine.hpp) and read back whole.
 
+#include "common/time.hpp"
 #include "http/actor.hpp"
 #include "modules/context.hpp"
 
 #include <boost/json/object.hpp>
+
+#include <optional>
+#include <string_view>
 
 namespace negova::modules::ventas {
 
@@ -21,6 +26,15 @@ public:
     /// changed then. When the stored `control_caja_enabled` is true and `body` sets it to false,
     /// every cash session and movement of the organization is deleted.
     boost::json::object update_config(const http::Actor& actor, const boost::json::object& body);
+
+    /// Registers the sale request `body` (sale_request.hpp) at `at` (now when not given) and
+    /// answers the sale record; refusals as record_sale() says, and 403 without an organization.
+    /// Two requests with one offline key give one sale: the other is answered 409 even when both
+    /// arrive at once.
+    boost::json::object create(const http::Actor& actor, const boost::json::object& body,
+                               std::optional<common::Instant> at = std::nullopt);
+    /// The sale record; 404 for a sale of another organization.
+    boost::json::object get(const http::Actor& actor, std::string_view id);
 
 private:
     Context& ctx_;

@@ -2,11 +2,10 @@
 
 #include "common/validation.hpp"
 #include "db/test_store.hpp"
-#include "http/dispatcher.hpp"
 #include "modules/auth/auth_testing.hpp"
 #include "modules/cajas/cash_history.hpp"
 #include "modules/cajas/cash_testing.hpp"
-#include "modules/ventas/ventas_routes.hpp"
+#include "modules/ventas/ventas_testing.hpp"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -197,39 +196,10 @@ TEST_P(VentasServiceTest, SwitchingCashControlOffDeletesOnlyThisOrganizationsHis
 
 // ---- The route, through the dispatcher: the role decides.
 
-// "Bearer <role>" signs in as a member of `org_id` with that role's keys.
-struct RoleFromToken : http::SessionResolver {
-    std::string org_id;
-    std::optional<http::Actor> resolve(const http::Request& request) const override {
-        const auto token = request.header("authorization");
-        if (!token.starts_with("Bearer ")) return std::nullopt;
-        const std::string role(token.substr(7));
-        return http::Actor{.user_id = "u-" + role, .org_id = org_id, .role = role,
-                           .permissions = auth::permissions_for(role, {}), .session_id = "s-" + role,
-                           .credential = http::Credential::bearer};
-    }
-};
-
 class VentasRoutesTest : public VentasServiceTest {
 protected:
     std::pair<int, json::value> call(http::Verb verb, const std::string& role, const std::string& body = {}) {
-        http::Router router;
-        register_routes(router, *ctx);
-        RoleFromToken sessions;
-        sessions.org_id = owner.org_id;
-        http::AccessPolicy access;
-        access.sessions = &sessions;
-        const http::Dispatcher dispatcher(router, http::Cors({}), std::nullopt, access);
-        http::Request request;
-        request.verb = verb;
-        request.target = request.path = "/api/v1/ventas/configuracion";
-        if (!role.empty()) request.headers.emplace("Authorization", "Bearer " + role);
-        if (!body.empty()) {
-            request.headers.emplace("Content-Type", "application/json");
-            request.body = body;
-        }
-        const auto reply = dispatcher.handle(request);
-        return {reply.status, json::parse(reply.body)};
+        return testing::call_route(*ctx, owner.org_id, verb, role, "/ventas/configuracion", body);
     }
 };
 

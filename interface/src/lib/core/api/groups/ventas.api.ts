@@ -1,4 +1,5 @@
 import { api, lookupJson, type FetchFn } from '../client';
+import { apiRoot } from '../config';
 import { buildQuery, enc, type QueryParams } from '../query';
 import { downloadBinary, formOf, postForUpload } from '../transfer';
 import type { Payload } from '../types/common';
@@ -46,6 +47,8 @@ export const ventasApi = {
 				f
 			)
 		).data?.url,
+	saleImageUrl: (orgId: string, file: string) =>
+		`${apiRoot()}/ventas/imagen/${enc(orgId)}/${enc(file)}`,
 	/** The customer with that document, or null for not found and for any failure. */
 	buscarCliente: async (prefijo: string, cedula: string, f?: FetchFn) =>
 		(
