@@ -8,6 +8,13 @@ import svelteConfig from './svelte.config.js';
 const fetchHome =
 	'Llama al servicio con los grupos de $lib/core/api (el único código que usa fetch).';
 const storageHome = 'Usa $lib/core/storage (el único código que toca localStorage).';
+const idbHome = 'Usa idbStore de $lib/core/storage (el único código que toca indexedDB).';
+const idbGlobal = { name: 'indexedDB', message: idbHome };
+const idbProperties = ['window', 'globalThis'].map((object) => ({
+	object,
+	property: 'indexedDB',
+	message: idbHome
+}));
 
 export default ts.config(
 	{ ignores: ['build/', '.svelte-kit/', 'node_modules/'] },
@@ -36,10 +43,12 @@ export default ts.config(
 			'no-restricted-globals': [
 				'error',
 				{ name: 'fetch', message: fetchHome },
-				{ name: 'localStorage', message: storageHome }
+				{ name: 'localStorage', message: storageHome },
+				idbGlobal
 			],
 			'no-restricted-properties': [
 				'error',
+				...idbProperties,
 				{ object: 'window', property: 'localStorage', message: storageHome },
 				{ object: 'globalThis', property: 'localStorage', message: storageHome },
 				{ object: 'window', property: '__NEGOVA_HOST__', message: 'Usa $lib/core/host/bridge.' }
@@ -80,10 +89,19 @@ export default ts.config(
 	{
 		files: ['src/lib/core/api/**'],
 		ignores: ['**/*.test.ts'],
-		rules: { 'no-restricted-globals': ['error', { name: 'localStorage', message: storageHome }] }
+		rules: {
+			'no-restricted-globals': ['error', { name: 'localStorage', message: storageHome }, idbGlobal]
+		}
 	},
 	{
 		files: ['src/lib/core/storage/**'],
+		rules: {
+			'no-restricted-properties': ['error', ...idbProperties],
+			'no-restricted-globals': ['error', idbGlobal]
+		}
+	},
+	{
+		files: ['src/lib/core/storage/indexed-db.ts'],
 		rules: { 'no-restricted-properties': 'off', 'no-restricted-globals': 'off' }
 	},
 	{

@@ -32,23 +32,21 @@ json::object customer_json(const repo::Cliente& c) {
             {"cantidad_compras", c.cantidad_compras}};
 }
 
-ApiError not_found() { return ApiError(Errc::not_found, "Cliente no encontrado"); }
-
 }  // namespace
 
-json::object ClientesService::find_by_document(const http::Actor& actor, std::string_view prefijo,
-                                               std::string_view cedula) {
+std::optional<json::object> ClientesService::find_by_document(const http::Actor& actor, std::string_view prefijo,
+                                                              std::string_view cedula) {
     std::optional<Documento> documento;
     try {
         documento = read_documento("cedula", std::string(prefijo) + std::string(cedula));
     } catch (const common::ValidationError&) {
-        throw not_found();
+        return std::nullopt;
     }
-    if (!documento || actor.org_id.empty()) throw not_found();
+    if (!documento || actor.org_id.empty()) return std::nullopt;
     const auto letter = prefijo.empty() ? std::string() : documento->prefijo;
     const auto found = ctx_.db.read_value(
         [&](db::Tx& tx) { return repo::by_document(tx, actor.org_id, letter, documento->digits); });
-    if (!found) throw not_found();
+    if (!found) return std::nullopt;
     return customer_json(*found);
 }
 

@@ -12,6 +12,7 @@
 #include <boost/json/object.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,9 +36,10 @@ class ClientesService {
 public:
     explicit ClientesService(Context& ctx) : ctx_(ctx) {}
 
-    /// The customer with this document (`prefijo` may be empty: any letter). 404 when there is
-    /// none, or when `cedula` has no digits.
-    boost::json::object find_by_document(const http::Actor& actor, std::string_view prefijo, std::string_view cedula);
+    /// The customer with this document (`prefijo` may be empty: any letter); none when there is
+    /// none or `cedula` has no digits. Not found is an answer, not a refusal: the point of sale
+    /// asks for every document typed.
+    std::optional<boost::json::object> find_by_document(const http::Actor& actor, std::string_view prefijo, std::string_view cedula);
     /// Up to kMaxNameMatches customers whose name contains `nombre` (case and accents aside),
     /// most purchases first. 422 for fewer than 2 characters.
     boost::json::array search_by_name(const http::Actor& actor, std::string_view nombre);

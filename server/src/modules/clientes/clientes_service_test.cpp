@@ -64,8 +64,9 @@ protected:
         const auto& org = (as ? *as : owner).org_id;
         return db->write_value([&](db::Tx& tx) { return ClientesService::record_purchase(tx, org, compra, common::now_utc()); });
     }
+    // Empty when there is no such customer.
     json::object find(std::string_view prefijo, std::string_view cedula) {
-        return ClientesService(*ctx).find_by_document(owner, prefijo, cedula);
+        return ClientesService(*ctx).find_by_document(owner, prefijo, cedula).value_or(json::object{});
     }
     std::vector<std::string> names(std::string_view search) {
         std::vector<std::string> out;
@@ -109,7 +110,7 @@ TEST_P(ClientesServiceTest, LookupsFindOnlyThisBusinessesCustomers) {
     buy({{"V", "20111222"}, "José Ñáñez", "", "", {}, 0}, &other);
     for (const auto& [prefijo, cedula] : std::initializer_list<std::pair<const char*, const char*>>{
              {"V", "20111222"}, {"E", "20111222"}, {"V", ""}, {"X", "20111222"}, {"V", "abc"}}) {
-        EXPECT_EQ(status_of([&] { find(prefijo, cedula); }), 404) << prefijo << cedula;
+        EXPECT_TRUE(find(prefijo, cedula).empty()) << prefijo << cedula;
     }
     EXPECT_TRUE(names("jose").empty());
 }

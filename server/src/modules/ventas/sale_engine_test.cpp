@@ -165,7 +165,7 @@ TEST_P(VentasEngineTest, ASaleRecordsItsCustomerAndTheValuesTheSettingsRemember)
     // A quick sale names nobody, whatever the form still held.
     const auto quick = sell(of_25({{"sin_cliente", true}, {"cliente", customer}}));
 
-    const auto found = clientes::ClientesService(*ctx).find_by_document(owner, "J", "123456789");
+    const auto found = clientes::ClientesService(*ctx).find_by_document(owner, "J", "123456789").value();
     EXPECT_TRUE(has_members(found, obj(R"({"nombre": "Inversiones Sol", "cedula_full": "J-12345678-9", "telefono_prefijo": "0412",
         "telefono": "1234567", "email": "compras@sol.example", "cantidad_compras": 2,
         "custom_field_values": {"cumple_1734420000000": "1990-05-20"}})")));
@@ -560,8 +560,9 @@ TEST_P(VentasSaleRoutesTest, CustomerLookupsAnswerAtTheTopLevel) {
     EXPECT_EQ(by_document.at("data"), by_document.at("cliente"));
 
     const auto [missing, none] = call(http::Verb::get, "employee", "/ventas/buscar-cliente?prefijo=E&cedula=12345678");
-    EXPECT_EQ(missing, 404);
-    EXPECT_EQ(none.at("success"), false);
+    EXPECT_EQ(missing, 200);  // not found is an answer: the screen asks for every document typed
+    EXPECT_EQ(none.at("cliente"), nullptr);
+    EXPECT_EQ(none.at("message"), "Cliente no encontrado");
 
     const auto [listed, by_name] = call(http::Verb::get, "employee", "/ventas/buscar-cliente-nombre?nombre=mar%C3%ADa+p");
     EXPECT_EQ(listed, 200);

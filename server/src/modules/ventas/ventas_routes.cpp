@@ -19,8 +19,8 @@ using http::Reply;
 using http::Request;
 
 // The point of sale's lookups read their answer at the top level as well as in `data`.
-Reply with_top_level(std::string_view key, json::value data) {
-    auto reply = http::ok(data);
+Reply with_top_level(std::string_view key, json::value data, std::string message = {}) {
+    auto reply = http::ok(data, std::move(message));
     auto body = json::parse(reply.body).as_object();
     body[key] = std::move(data);
     reply.body = json::serialize(body);
@@ -58,7 +58,8 @@ Reply sale_image_url(const Request& req, Context& ctx) {
 Reply buscar_cliente(const Request& req, Context& ctx) {
     const auto cliente = clientes::ClientesService(ctx).find_by_document(
         req.actor(), req.query_value("prefijo").value_or(""), req.query_value("cedula").value_or(""));
-    return with_top_level("cliente", cliente);
+    if (!cliente) return with_top_level("cliente", nullptr, "Cliente no encontrado");
+    return with_top_level("cliente", *cliente);
 }
 
 Reply buscar_cliente_nombre(const Request& req, Context& ctx) {

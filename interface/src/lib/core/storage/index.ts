@@ -15,3 +15,4 @@ export {
 	removeUserBoundItems
 } from './local-storage';
 export { readSessionItem, writeSessionItem, removeSessionItem } from './session-storage';
+export { idbStore, IndexedDbError, type IdbStore, type IdbStoreName } from './indexed-db';

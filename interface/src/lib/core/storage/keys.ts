@@ -39,6 +39,8 @@ export const STORAGE_KEYS = {
 	autoPrintTicket: 'ventas_auto_print_ticket',
 	/** "true" prints the Bluetooth receipt after a sale. */
 	btAutoPrint: 'ventas_bt_auto_print',
+	/** This device's customer directory (JSON list), for lookups without the service. */
+	clientesCache: 'negova_clientes_cache_v1',
 	/** The sales panel's chosen metric ids (JSON list). */
 	dashboardMetricas: 'dashboardMetricas'
 } as const;
@@ -46,7 +48,9 @@ export const STORAGE_KEYS = {
 /** Session-storage keys of the program. */
 export const SESSION_KEYS = {
 	/** A voided sale handed from the sales history to the new-sale screen to be corrected. */
-	corregirVenta: 'negova_corregir_venta'
+	corregirVenta: 'negova_corregir_venta',
+	/** Toasts still showing when the page was left, shown again by the next page of this tab. */
+	toastsPendientes: 'negova_toasts_pendientes'
 } as const;
 
 /** Families of local keys completed at run time (`{prefix}{suffix}`). */
@@ -97,6 +101,7 @@ const USER_BOUND: Record<keyof typeof STORAGE_KEYS, boolean> = {
 	mostrarEscanerVentas: false,
 	autoPrintTicket: false,
 	btAutoPrint: false,
+	clientesCache: true,
 	dashboardMetricas: true
 };
 

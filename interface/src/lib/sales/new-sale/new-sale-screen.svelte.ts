@@ -6,6 +6,8 @@ import { rateValue, type RateKey, type TasaRecord } from '$lib/core/money';
 import { isRestaurant, roleKey, session, type RootData } from '$lib/core/session';
 import { readItem, STORAGE_KEYS } from '$lib/core/storage';
 import { toast } from '$lib/core/toast';
+import { saleOwner, type SaleOwner } from '$lib/offline';
+import { CheckoutState } from '../checkout';
 import { keepSalesConfig, normalizeSalesConfig, readKeptSalesConfig } from '../config';
 import type { VentasConfig } from '$lib/core/api';
 import { enabledPaymentMethods } from '../payment-methods';
@@ -19,22 +21,17 @@ import {
 	stepQuantity,
 	type CartChoices,
 	type CartLine,
-	type CustomerDiscount,
 	type PricingConfig
 } from '../pricing';
 import { takeCorrection, type Correction } from './correction';
 import { ProductSearch } from './product-search';
 import {
-	defaultMixedRows,
-	emptyCustomer,
 	hasLines,
 	keepCurrentSale,
 	keepParkedSales,
 	parked,
 	readCurrentSale,
 	readParkedSales,
-	type CustomerFields,
-	type MixedPaymentRow,
 	type ParkedSale,
 	type SaleSnapshot
 } from './sale-draft';
@@ -90,14 +87,8 @@ export class NewSaleState {
 	chosenWarehouse = $state<string | null>(null);
 
 	choices = $state.raw<CartChoices>(emptyChoices());
-	discounts = $state.raw<CustomerDiscount[]>([]);
-	customer = $state.raw<CustomerFields>(emptyCustomer());
-	sinCliente = $state(false);
-	telefonoPrefijo = $state('0412');
-	metodoPago = $state('');
-	referenciaPago = $state('');
-	pagoMixtoActivo = $state(false);
-	pagosMixtoForm = $state.raw<MixedPaymentRow[]>(defaultMixedRows());
+	/** The customer, the payment and the registration of this sale. */
+	readonly checkout: CheckoutState = new CheckoutState(this);
 
 	parkedSales = $state.raw<ParkedSale[]>([]);
 	search = $state('');
@@ -116,6 +107,12 @@ export class NewSaleState {
 	/** An employee always sells from the warehouse of his session. */
 	get warehouseId(): string | null {
 		return this.employee ? (session.warehouse_id ?? this.#root.warehouse_id) : this.chosenWarehouse;
+	}
+	get owner(): SaleOwner | null {
+		return saleOwner({
+			user: session.user ?? this.#root.user,
+			organization: session.organization ?? this.#root.organization
+		});
 	}
 	readonly warehouse = $derived(this.warehouses.find((w) => w._id === this.warehouseId) ?? null);
 	/** Warehouse names by id: without a sale warehouse, each row says where its product is. */
@@ -139,7 +136,7 @@ export class NewSaleState {
 	readonly #productSearch = $derived(new ProductSearch(this.sellable));
 	readonly available = $derived(this.#productSearch.matching(this.search));
 	readonly lines = $derived<CartLine[]>(
-		cartLines(this.products, this.choices, this.discounts, this.pricing, this.rate)
+		cartLines(this.products, this.choices, this.checkout.discounts, this.pricing, this.rate)
 	);
 	readonly totals = $derived(cartTotals(this.lines, this.rate, this.pricing));
 	readonly paymentMethods = $derived(enabledPaymentMethods(this.config.metodos_pago_habilitados));
@@ -188,6 +185,7 @@ export class NewSaleState {
 	stop(): void {
 		this.#stopped = true;
 		clearTimeout(this.#remoteTimer);
+		this.checkout.stop();
 	}
 
 	#applyConfig(raw: unknown): void {
@@ -207,8 +205,8 @@ export class NewSaleState {
 			config.mostrar_fotos_tabla === true ||
 			readItem(STORAGE_KEYS.mostrarFotosTablaVentas) === 'true';
 		const last = readItem(STORAGE_KEYS.metodoPago);
-		if (last && this.paymentMethods.some((m) => m.value === last)) this.metodoPago = last;
-		this.sinCliente =
+		if (last && this.paymentMethods.some((m) => m.value === last)) this.checkout.metodoPago = last;
+		this.checkout.sinCliente =
 			this.employee || this.noInventory
 				? true
 				: readItem(STORAGE_KEYS.posClientMode) === 'sin_cliente';
@@ -330,13 +328,18 @@ export class NewSaleState {
 	}
 
 	clear(): void {
-		this.#setChoices({ ...this.choices, quantities: {}, bsAdjustments: {} });
+		this.clearCart();
 		toast.info('Carrito limpiado');
+	}
+
+	/** Empties the quantities and adjustments; the product choices stay for the next sale. */
+	clearCart(): void {
+		this.#setChoices({ ...this.choices, quantities: {}, bsAdjustments: {} });
 	}
 
 	#setChoices(choices: CartChoices): void {
 		this.choices = choices;
-		this.#keep();
+		this.keep();
 	}
 
 	// ---- the sale kept on this device ----
@@ -347,16 +350,12 @@ export class NewSaleState {
 			cantidades: this.choices.quantities,
 			presentaciones: this.choices.presentations,
 			bsAjustado: this.choices.bsAdjustments,
-			cliente: this.customer,
-			sinCliente: this.sinCliente,
-			metodoPago: this.metodoPago,
-			referenciaPago: this.referenciaPago,
-			pagoMixtoActivo: this.pagoMixtoActivo,
-			pagosMixtoForm: this.pagosMixtoForm
+			...this.checkout.snapshot()
 		};
 	}
 
-	#keep(): void {
+	/** Writes the sale kept on this device; called after every change of the sale. */
+	keep(): void {
 		keepCurrentSale(this.snapshot());
 	}
 
@@ -368,22 +367,12 @@ export class NewSaleState {
 			presentations: snapshot.presentaciones,
 			bsAdjustments: snapshot.bsAjustado
 		};
-		this.customer = snapshot.cliente;
-		this.sinCliente = snapshot.sinCliente;
-		this.metodoPago = snapshot.metodoPago;
-		this.referenciaPago = snapshot.referenciaPago;
-		this.pagoMixtoActivo = snapshot.pagoMixtoActivo;
-		this.pagosMixtoForm = snapshot.pagosMixtoForm;
+		this.checkout.restore(snapshot);
 	}
 
 	#resetSale(): void {
 		this.choices = { ...emptyChoices(), variants: this.choices.variants };
-		this.customer = emptyCustomer();
-		this.sinCliente = false;
-		this.referenciaPago = '';
-		this.pagoMixtoActivo = false;
-		this.pagosMixtoForm = defaultMixedRows();
-		this.#keep();
+		this.checkout.reset(false);
 	}
 
 	get hasLines(): boolean {
@@ -395,7 +384,11 @@ export class NewSaleState {
 		const result = parked(
 			this.parkedSales,
 			this.snapshot(),
-			{ quickSale: this.sinCliente, items: this.lines.length, totalUsd: this.totals.totalUsd },
+			{
+				quickSale: this.checkout.sinCliente,
+				items: this.lines.length,
+				totalUsd: this.totals.totalUsd
+			},
 			Date.now()
 		);
 		if ('error' in result) {
@@ -424,7 +417,11 @@ export class NewSaleState {
 			const result = parked(
 				list,
 				this.snapshot(),
-				{ quickSale: this.sinCliente, items: this.lines.length, totalUsd: this.totals.totalUsd },
+				{
+					quickSale: this.checkout.sinCliente,
+					items: this.lines.length,
+					totalUsd: this.totals.totalUsd
+				},
 				Date.now()
 			);
 			if ('error' in result) {
@@ -436,7 +433,7 @@ export class NewSaleState {
 		this.parkedSales = list;
 		keepParkedSales(list);
 		this.#restore(entry);
-		this.#keep();
+		this.keep();
 		toast.success('Venta reanudada correctamente');
 	}
 
@@ -449,10 +446,11 @@ export class NewSaleState {
 	#applyCorrection(correction: Correction): void {
 		if (this.hasLines) this.park();
 		if (correction.warehouseId) this.chosenWarehouse = correction.warehouseId;
-		if (correction.metodoPago) this.metodoPago = correction.metodoPago;
-		this.customer = correction.cliente;
-		if (correction.telefonoPrefijo) this.telefonoPrefijo = correction.telefonoPrefijo;
-		this.sinCliente = false;
+		const checkout = this.checkout;
+		if (correction.metodoPago) checkout.metodoPago = correction.metodoPago;
+		checkout.customer = correction.cliente;
+		if (correction.telefonoPrefijo) checkout.telefonoPrefijo = correction.telefonoPrefijo;
+		checkout.sinCliente = false;
 		this.choices = {
 			...emptyChoices(),
 			quantities: correction.quantities,
@@ -460,7 +458,7 @@ export class NewSaleState {
 			variants: correction.variants,
 			bsAdjustments: correction.bsAdjustments
 		};
-		this.#keep();
+		this.keep();
 		toast.info('Venta cargada — revisa y corrige lo necesario antes de confirmar');
 	}
 }
