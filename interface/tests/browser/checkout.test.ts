@@ -55,8 +55,9 @@ describe('registering sales in Chromium', { timeout: 90_000 }, () => {
 		await register();
 		await expect.poll(() => answered?.status).toBeDefined();
 		expect(answered!.status, JSON.stringify(answered!.body)).toBeLessThan(300);
-		// The sales history is not built yet: the page loads anew there, toasts and all.
-		await page.waitForURL((address) => address.pathname === '/ventas');
+		// Until the sales history exists the next sale starts on this screen.
+		await toast('Venta registrada exitosamente');
+		expect(new URL(page.url()).pathname).toBe('/ventas/nueva');
 		return serviceCall<Venta>(browser.context, api(`/ventas/${answered!.body.data!._id}`), 'GET');
 	}
 

@@ -7,6 +7,7 @@ import {
 	type VentaRequest
 } from '$lib/core/api';
 import { caracasDay } from '$lib/core/dates';
+import { isPlannedScreen } from '$lib/core/diagnostics/planned-screens';
 import { enqueueSale, type SaleOwner } from '$lib/offline';
 import { customerDirectory, type CustomerDirectory } from './customer-directory';
 import { newOfflineId } from './offline-id';
@@ -31,7 +32,8 @@ export const SERVICES: CheckoutServices = {
 	findCustomer: (prefijo, cedula) => ventasApi.buscarCliente(prefijo, cedula),
 	searchCustomers: (nombre) => ventasApi.buscarClienteNombre(nombre),
 	directory: customerDirectory,
-	go: (path) => navigate(path),
+	// A screen still to come would only say so: until it exists the next sale starts here.
+	go: async (path) => (isPlannedScreen(path) ? undefined : navigate(path)),
 	month: () => Number(caracasDay().slice(5, 7)),
 	newId: newOfflineId
 };

@@ -11,6 +11,7 @@ export class NameSearch {
 	searching = $state(false);
 	readonly #find: (term: string) => Promise<FoundCustomer[]>;
 	#last = '';
+	#focused = false;
 	#searchTimer: ReturnType<typeof setTimeout> | undefined;
 	#closeTimer: ReturnType<typeof setTimeout> | undefined;
 
@@ -33,7 +34,8 @@ export class NameSearch {
 	async #search(term: string): Promise<void> {
 		this.#last = term;
 		this.searching = true;
-		this.open = true;
+		// An answer that comes after the person moved on must not cover the next field.
+		this.open = this.#focused;
 		const found = await this.#find(term);
 		// A later search owns the list.
 		if (term !== this.#last) return;
@@ -42,12 +44,14 @@ export class NameSearch {
 	}
 
 	focus(): void {
+		this.#focused = true;
 		clearTimeout(this.#closeTimer);
 		if (this.suggestions.length) this.open = true;
 	}
 
 	/** Closes a little after the field is left, so a press on a suggestion still lands. */
 	leave(): void {
+		this.#focused = false;
 		clearTimeout(this.#closeTimer);
 		this.#closeTimer = setTimeout(() => this.close(), CLOSE_DELAY_MS);
 	}
