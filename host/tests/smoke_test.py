@@ -630,6 +630,36 @@ return true;
                        lambda found: isinstance(found, str) and found.startswith("$"), 10)
     check(added is True and isinstance(total, str) and total != "$0,00",
           "a product goes into the cart with its price: pressed %s, total %s" % (added, total))
+    register_sale(host)
+
+
+def register_sale(host):
+    """A quick cash sale is registered from inside the host: its POST carries the bearer token,
+    and the cart empties."""
+    chosen = host.page("""
+const quick = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Venta rápida');
+const method = [...document.querySelectorAll('select')].find((s) => [...s.options].some((o) => o.value === 'pago_movil'));
+if (!quick || !method) return false;
+quick.click();
+method.value = 'efectivo';
+method.dispatchEvent(new Event('change', { bubbles: true }));
+return true;
+""")
+    # Press "Registrar Venta", then the payment-state dialog's own button when the demo asks.
+    toast = host.until("""
+const shown = [...document.querySelectorAll('[data-testid^="toast-"]')].map((t) => t.textContent.trim());
+if (shown.some((t) => t.includes('Venta registrada'))) return shown;
+const dialog = document.querySelector('[role="dialog"]');
+const scope = dialog ?? document;
+const button = [...scope.querySelectorAll('button')].find((b) => b.textContent.trim().startsWith('Registrar Venta') && !b.disabled);
+button?.click();
+return null;
+""", lambda found: isinstance(found, list), 20)
+    # An empty cart shows no total at all.
+    total = host.until("return document.querySelector('[data-testid=\"sale-total-usd\"]')?.textContent ?? 'sin total';",
+                       lambda found: found in ("$0,00", "sin total"), 10)
+    check(chosen is True and isinstance(toast, list) and total in ("$0,00", "sin total"),
+          "a quick cash sale is registered inside the host: chosen %s, toasts %s, total after %s" % (chosen, toast, total))
 
 
 def sign_out(host):

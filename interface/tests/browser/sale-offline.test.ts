@@ -1,7 +1,7 @@
 // A sale registered at the point of sale while the connection is lost, as a person meets it:
-// kept on this device with a warning, the form emptied, the pending badge, and the sale sent
+// kept on this device with a warning, the form emptied, the pending badge, and the sale recorded
 // once when the network returns, also when its first send had reached the service.
-import type { Page } from 'playwright-core';
+import type { Page, Request } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import type { ClienteVenta } from '../../src/lib/core/api';
 import {
@@ -11,27 +11,33 @@ import {
 	type RunningService
 } from '../contract/harness';
 import { signedInOwner } from './accounts';
-import { allowPageErrors, builtInterface, failedLoad, launchChromium, type Browser } from './harness';
+import { allowPageErrors, builtInterface, launchChromium, type Browser } from './harness';
 import { serviceCall } from './service-calls';
 
 const SALES_PATH = '/api/v1/ventas/';
 const QUEUED =
 	'Sin conexión — venta guardada localmente. Se sincronizará automáticamente al volver la red.';
+const PENDING_ONE = '1 venta pendiente de sincronizar';
+
+/** What Chromium logs when the send of a sale itself (not a lookup below it) fails with `how`. */
+const sendFailed = (how: string) =>
+	new RegExp(`Failed to load resource: ${how}.*\\(http://[^/]+${SALES_PATH}\\)$`);
 
 describe('a sale without connection in Chromium', { timeout: 90_000 }, () => {
 	let rates: FakeRates;
 	let service: RunningService;
 	let browser: Browser;
 	let page: Page;
+	let posted: Request[];
 
 	const api = (path: string) => `${service.url}/api/v1${path}`;
 	const field = (label: string) => page.getByLabel(label, { exact: true });
 	const badge = () => page.getByTestId('pending-sales');
-	const registerButton = () => page.getByRole('button', { name: /^Registrar Venta/ }).first();
+	const isPath = (path: string) => (r: { url(): string }) => new URL(r.url()).pathname === path;
 
-	/** How many purchases the service holds for the customer with `cedula` (V). */
+	/** The purchases the service counts for the customer V-`cedula`; undefined for none. */
 	async function purchases(cedula: string): Promise<number | undefined> {
-		const { cliente } = await serviceCall<{ cliente: ClienteVenta | null }>(
+		const cliente = await serviceCall<ClienteVenta | null>(
 			browser.context,
 			api(`/ventas/buscar-cliente?prefijo=V&cedula=${cedula}`),
 			'GET'
@@ -39,19 +45,46 @@ describe('a sale without connection in Chromium', { timeout: 90_000 }, () => {
 		return cliente?.cantidad_compras;
 	}
 
-	/** One bag of flour for a named customer, paid in dollars with a $20 bill. */
+	/** One bag of flour ($10) for a named new customer, paid in dollars with a $20 bill. */
 	async function fillSale(cedula: string, nombre: string) {
 		await page.goto(`${service.url}/ventas/nueva`);
 		const row = page.getByTestId('sale-product-row').filter({ hasText: 'Harina' });
 		await row.getByRole('button', { name: 'Aumentar cantidad' }).click();
 		await expect.poll(() => page.getByTestId('sale-total-usd').textContent()).toBe('$10,00');
 		await page.getByRole('button', { name: 'Con datos' }).click();
+		// Both lookups answer before the connection goes: none of them is part of the sale.
+		const looked = Promise.all(
+			['buscar-cliente', 'buscar-cliente-nombre'].map((p) =>
+				page.waitForResponse(isPath(`${SALES_PATH}${p}`))
+			)
+		);
 		await field('Cédula de Identidad').fill(cedula);
 		await field('Nombres y Apellidos').fill(nombre);
 		await field('Teléfono').fill('5551234');
+		await looked;
 		await field('Método de Pago').selectOption({ label: 'Divisa' });
 		await field('Monto Recibido ($)').fill('20');
-		await expect.poll(() => page.getByTestId('cash-status').textContent()).toMatch(/Vuelto/);
+		await expect
+			.poll(() => page.getByTestId('cash-status').textContent())
+			.toMatch(/Vuelto\s*\$10,00/);
+	}
+
+	async function register() {
+		await page
+			.getByRole('button', { name: /^Registrar Venta/ })
+			.first()
+			.click();
+	}
+
+	/** The point of sale after a sale left it: kept for later, the form empty for the next one. */
+	async function expectQueuedAndReset() {
+		await page.getByText(QUEUED).waitFor();
+		expect(await badge().textContent()).toContain(PENDING_ONE);
+		await page.getByText('Carrito vacío').waitFor();
+		expect(
+			await page.getByRole('button', { name: 'Venta rápida' }).getAttribute('aria-pressed')
+		).toBe('true');
+		await expect.poll(() => field('Monto Recibido ($)').inputValue()).toBe('');
 	}
 
 	beforeAll(async () => {
@@ -79,26 +112,66 @@ describe('a sale without connection in Chromium', { timeout: 90_000 }, () => {
 
 	beforeEach(async () => {
 		page = await browser.context.newPage();
+		posted = [];
+		page.on('request', (r) => {
+			if (r.method() === 'POST' && isPath(SALES_PATH)(r)) posted.push(r);
+		});
 	});
 	afterEach(async () => {
 		await browser.context.setOffline(false);
 		await page.close();
 	});
 
-	it('keeps the sale on this device and sends it once when the network returns', async () => {
+	it('keeps the sale on this device and records it once when the network returns', async () => {
+		allowPageErrors(sendFailed('net::ERR_INTERNET_DISCONNECTED'));
 		await fillSale('14222333', 'Luisa Pérez');
 		await browser.context.setOffline(true);
-		await registerButton().click();
+		await page.getByTestId('network-offline').waitFor();
+		await register();
 
-		await page.getByText(QUEUED).waitFor();
-		await badge().getByText('1 venta pendiente de sincronizar').waitFor();
-		console.log(page.url());
-		await page.waitForTimeout(3000);
-		console.log(page.url(), await page.title());
-		await page.screenshot({ path: '/tmp/offline-after.png' });
+		await expectQueuedAndReset();
+		expect(await purchases('14222333')).toBeUndefined();
+
 		await browser.context.setOffline(false);
-		await page.waitForTimeout(3000);
-		console.log(page.url(), await page.title(), await purchases('14222333'));
-		await page.screenshot({ path: '/tmp/online-after.png' });
+		await page.getByText('1 venta sincronizada correctamente').waitFor();
+		await badge().waitFor({ state: 'detached' });
+		expect(await purchases('14222333')).toBe(1);
+		const [first, replay] = posted.map((r) => r.postDataJSON() as Record<string, unknown>);
+		expect(replay).toEqual({
+			...first,
+			cliente: { cedula: 'V-14222333', nombre: 'Luisa Pérez', telefono: '04125551234' },
+			offline_timestamp: expect.any(Number)
+		});
+	});
+
+	it('forgets a queued sale whose first send had reached the service, recording it once', async () => {
+		allowPageErrors(
+			sendFailed('net::ERR_FAILED'),
+			sendFailed('the server responded with a status of 409')
+		);
+		await fillSale('15333444', 'Pedro Gil');
+		// The service records the first send, but its answer never comes back.
+		let answerLost = false;
+		await page.route(`**${SALES_PATH}`, async (route) => {
+			if (route.request().method() !== 'POST' || answerLost) return route.continue();
+			answerLost = true;
+			await route.fetch();
+			await route.abort();
+		});
+		await register();
+
+		await expectQueuedAndReset();
+		expect(await purchases('15333444')).toBe(1);
+
+		const replayed = page.waitForResponse(
+			(r) => r.request().method() === 'POST' && isPath(SALES_PATH)(r)
+		);
+		await badge().getByRole('button', { name: 'Sincronizar ahora' }).click();
+		expect((await replayed).status()).toBe(409);
+		await badge().waitFor({ state: 'detached' });
+		expect(await page.getByTestId('toast-error').count()).toBe(0);
+		expect(await purchases('15333444')).toBe(1);
+		const [first, replay] = posted.map((r) => r.postDataJSON() as { offline_id: string });
+		expect(replay?.offline_id).toBe(first?.offline_id);
 	});
 });

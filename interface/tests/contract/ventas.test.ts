@@ -62,12 +62,6 @@ function sale(
 	};
 }
 
-const refusalOf = (call: Promise<unknown>) =>
-	call.then(
-		() => null,
-		(e: unknown) => e
-	);
-
 describe.each(databaseKinds())('registering sales on %s', (database) => {
 	let service: RunningService;
 	let owner: FetchFn;
@@ -84,7 +78,7 @@ describe.each(databaseKinds())('registering sales on %s', (database) => {
 		service = await startService({ database });
 		setApiBase(service.url);
 		owner = await signedUpOwner(service, `duena.caja.${database}@example.com`);
-		const create = async (body: object) =>
+		const create = async (body: Payload) =>
 			(await productosApi.create(body, owner)).data as Producto;
 		harina = await create({
 			nombre: 'Harina PAN',
@@ -146,7 +140,7 @@ describe.each(databaseKinds())('registering sales on %s', (database) => {
 		});
 
 		it('answers a replay of the same sale 409 with the stored one, and uses no number', async () => {
-			const refusal = await refusalOf(ventasApi.create(cash(), owner));
+			const refusal = await ventasApi.create(cash(), owner).catch((e: unknown) => e);
 			expect(refusal).toBeInstanceOf(ApiError);
 			expect(refusal).toMatchObject({
 				status: 409,
@@ -165,7 +159,7 @@ describe.each(databaseKinds())('registering sales on %s', (database) => {
 		const short = () => sale([line(harina, 3, 5.4)], 16.2, 40, { offline_id: 'corta-1' });
 
 		it('refuses an online sale short of stock, naming the product, and changes nothing', async () => {
-			const refusal = await refusalOf(ventasApi.create(short(), owner));
+			const refusal = await ventasApi.create(short(), owner).catch((e: unknown) => e);
 			expect(refusal).toMatchObject({
 				status: 400,
 				message: 'Stock insuficiente de Harina PAN: disponible 2',

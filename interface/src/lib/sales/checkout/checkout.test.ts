@@ -174,6 +174,7 @@ describe('searching customers by name', () => {
 				cantidad_compras: 10
 			}
 		]);
+		checkout.names.focus();
 		checkout.typeName('C');
 		checkout.typeName('Co');
 		await vi.advanceTimersByTimeAsync(300);
