@@ -91,16 +91,19 @@ def wrk(port, script):
                          capture_output=True, text=True, check=True).stdout
     rps = float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1))
     p99 = re.search(r"\s99%\s+(\S+)", out).group(1)
-    non2xx = re.search(r"Non-2xx or 3xx responses:\s+(\d+)", out)
-    if non2xx:
-        raise RuntimeError("%s sales were refused:\n%s" % (non2xx.group(1), out))
-    return rps, p99
+    refused = re.search(r"Non-2xx or 3xx responses:\s+(\d+)", out)
+    total = int(re.search(r"(\d+) requests in", out).group(1))
+    return rps, p99, int(refused.group(1)) if refused else 0, total
 
 
-def row(store, rps, p99, peer=None):
+def row(store, service, peer=None):
+    """One line of the table; refused sales are named (each is answered 503 after the store's
+    retries, and the till queues and sends it again)."""
+    rps, p99, refused, total = service
+    refusals = "%d of %d" % (refused, total)
     if peer is None:
-        return "| %s | %.0f | %s | — | — | — |" % (store, rps, p99)
-    return "| %s | %.0f | %s | %.0f | %s | %.2f× |" % (store, rps, p99, peer[0], peer[1], rps / peer[0])
+        return "| %s | %.0f | %s | %s | — | — | — |" % (store, rps, p99, refusals)
+    return "| %s | %.0f | %s | %s | %.0f | %s | %.2f× |" % (store, rps, p99, refusals, peer[0], peer[1], rps / peer[0])
 
 
 def snapshot(db_path, copy_path):
@@ -124,17 +127,22 @@ def run_store(binary, kind, pg_url, rows):
         ids = seed_products(service)
         script = lua_script(work, sale_template(ids), service.token)
         if kind == "postgresql":
-            rows.append(row("PostgreSQL", *wrk(service.port, script)))
+            rows.append(row("PostgreSQL", wrk(service.port, script)))
             return
         peer_db = os.path.join(work, "peer.db")
         snapshot(os.path.join(work, "data", "negova.db"), peer_db)
         measured = wrk(service.port, script)
+        if measured[2]:
+            raise RuntimeError("the service refused %d sales on SQLite" % measured[2])
         peer_port = free_port()
         peer = subprocess.Popen(["node", os.path.join(ROOT, "bench", "peer", "sales.mjs"), str(peer_port), peer_db],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
         try:
             wait_port(peer_port)
-            rows.append(row("SQLite (`synchronous=FULL`)", *measured, peer=wrk(peer_port, script)))
+            peer_figures = wrk(peer_port, script)
+            if peer_figures[2]:
+                raise RuntimeError("the peer refused %d sales" % peer_figures[2])
+            rows.append(row("SQLite (`synchronous=FULL`)", measured, peer=peer_figures))
         finally:
             peer.terminate()
             peer.wait()
@@ -156,8 +164,8 @@ def main():
         " 16 connections, 10 s, loopback, %d cores shared by both sides and wrk. The peer is Node.js with"
         " better-sqlite3 doing the same transaction with the same durability on a copy of the same file." % os.cpu_count(),
         "",
-        "| Store | Service req/s | Service p99 | Peer req/s | Peer p99 | Ratio (service ÷ peer) |",
-        "|---|---|---|---|---|---|",
+        "| Store | Service req/s | Service p99 | Refused | Peer req/s | Peer p99 | Ratio (service ÷ peer) |",
+        "|---|---|---|---|---|---|---|",
         *rows,
     ]
     report = "\n".join(lines) + "\n"
