@@ -2,7 +2,6 @@ export * from './name-rule';
 export * from './password-strength';
 export * from './referral';
 export * from './next-path';
-export * from './email-domains';
 export * from './relative-time';
 export * from './welcome';
 export * from './registration';

@@ -3,7 +3,7 @@ import { isValidName, sanitizeName, titleCaseName } from './name-rule';
 import { changeStrengthLabel, passwordScore, resetStrengthLabel } from './password-strength';
 import { isValidReferral, normaliseReferral } from './referral';
 import { safeNextPath } from './next-path';
-import { withEmailDomain } from './email-domains';
+import { withEmailDomain } from '$lib/core/email-domains';
 import { canSubmitRegistration, registrationBody, type RegistrationForm } from './registration';
 
 describe('the name field', () => {

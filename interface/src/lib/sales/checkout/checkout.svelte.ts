@@ -17,7 +17,7 @@ import type { CheckoutCart, CheckoutForm } from './checkout-form';
 import { SERVICES, type CheckoutServices } from './checkout-services';
 import { withClubDiscount } from './club-discounts';
 import { lookupKey, lookupReady, typedDocument } from './document-number';
-import { withDomain } from './email-domains';
+import { withEmailDomain } from '$lib/core/email-domains';
 import { foundFromService, type FoundCustomer } from './found-customer';
 import {
 	emptyPlan,
@@ -265,7 +265,7 @@ export class CheckoutState implements CheckoutForm {
 	}
 
 	chooseDomain(domain: string): void {
-		this.#setCustomer({ email: withDomain(this.customer.email, domain) });
+		this.#setCustomer({ email: withEmailDomain(this.customer.email, domain) });
 	}
 
 	setValue(fieldId: string, value: string): void {

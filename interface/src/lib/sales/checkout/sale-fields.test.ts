@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { CustomSaleField } from '$lib/core/api';
-import { withDomain } from './email-domains';
+import { withEmailDomain } from '$lib/core/email-domains';
 import { filledValues, rememberedValues } from './sale-fields';
 
 const field = (id: string, recordar_cliente: boolean): CustomSaleField => ({
@@ -34,6 +34,6 @@ describe('the e-mail domain picker', () => {
 		['ana@hotmail.com', 'gmail.com', 'ana@gmail.com'],
 		['', 'yahoo.com', '@yahoo.com']
 	])('%s with %s is %s', (email, domain, result) => {
-		expect(withDomain(email, domain)).toBe(result);
+		expect(withEmailDomain(email, domain)).toBe(result);
 	});
 });

@@ -1,3 +1,5 @@
+// The domains an e-mail field offers to complete the address with.
+
 export const EMAIL_DOMAINS = [
 	'gmail.com',
 	'hotmail.com',
