@@ -48,9 +48,7 @@ export const STORAGE_KEYS = {
 /** Session-storage keys of the program. */
 export const SESSION_KEYS = {
 	/** A voided sale handed from the sales history to the new-sale screen to be corrected. */
-	corregirVenta: 'negova_corregir_venta',
-	/** Toasts still showing when the page was left, shown again by the next page of this tab. */
-	toastsPendientes: 'negova_toasts_pendientes'
+	corregirVenta: 'negova_corregir_venta'
 } as const;
 
 /** Families of local keys completed at run time (`{prefix}{suffix}`). */

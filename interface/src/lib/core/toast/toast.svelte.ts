@@ -1,5 +1,4 @@
 import { reportableNow, wasReported } from '../diagnostics/error-report';
-import { SESSION_KEYS, readSessionItem, removeSessionItem, writeSessionItem } from '../storage';
 
 export type ToastType = 'success' | 'error' | 'warning' | 'info';
 
@@ -72,30 +71,6 @@ export class ToastQueue {
 	warning = (message: string, options?: ToastOptions) => this.show('warning', message, options);
 	info = (message: string, options?: ToastOptions) => this.show('info', message, options);
 
-	/**
-	 * Keeps the toasts still showing for the next page of this tab: a move to a screen that
-	 * loads the whole page again must not swallow "Venta registrada exitosamente".
-	 */
-	keepForNextPage(): void {
-		if (this.items.length === 0) return;
-		const kept = this.items.map(({ type, message, reportable }) => ({ type, message, reportable }));
-		writeSessionItem(SESSION_KEYS.toastsPendientes, JSON.stringify(kept));
-	}
-
-	/** Shows again what the previous page kept; anything unreadable is dropped. */
-	showKept(): void {
-		const text = readSessionItem(SESSION_KEYS.toastsPendientes);
-		if (text === null) return;
-		removeSessionItem(SESSION_KEYS.toastsPendientes);
-		for (const kept of parseKept(text)) {
-			this.show(
-				kept.type,
-				kept.message,
-				kept.reportable === undefined ? undefined : { reportable: kept.reportable }
-			);
-		}
-	}
-
 	#find(id: string): Toast | undefined {
 		return this.items.find((t) => t.id === id);
 	}
@@ -104,27 +79,6 @@ export class ToastQueue {
 		clearTimeout(this.#timers[id]);
 		this.#timers[id] = setTimeout(() => this.dismiss(id), ms);
 	}
-}
-
-type KeptToast = Pick<Toast, 'type' | 'message' | 'reportable'>;
-
-const TYPES: readonly string[] = ['success', 'error', 'warning', 'info'];
-
-function parseKept(text: string): KeptToast[] {
-	let parsed: unknown;
-	try {
-		parsed = JSON.parse(text);
-	} catch {
-		return [];
-	}
-	if (!Array.isArray(parsed)) return [];
-	return parsed.filter(
-		(k): k is KeptToast =>
-			typeof k === 'object' &&
-			k !== null &&
-			TYPES.includes((k as KeptToast).type) &&
-			typeof (k as KeptToast).message === 'string'
-	);
 }
 
 export const toast = new ToastQueue();

@@ -79,37 +79,3 @@ describe('toast timing', () => {
 		expect(queue.items[0]?.reported).toBe(true);
 	});
 });
-
-describe('toasts kept across a page load', () => {
-	beforeEach(() => sessionStorage.clear());
-
-	it('shows on the next page what was showing when the page was left, once', () => {
-		const leaving = new ToastQueue();
-		leaving.success('Venta registrada exitosamente');
-		leaving.error('Sin tasa', { reportable: false });
-		leaving.keepForNextPage();
-
-		const next = new ToastQueue();
-		next.showKept();
-		expect(next.items.map(({ type, message }) => [type, message])).toEqual([
-			['success', 'Venta registrada exitosamente'],
-			['error', 'Sin tasa']
-		]);
-		expect(next.items[1]?.reportable).toBe(false);
-
-		const after = new ToastQueue();
-		after.showKept();
-		expect(after.items).toEqual([]);
-	});
-
-	it.each(['{no es json', '"texto"', '[{"type":"grito","message":"x"},{"type":"info"}]'])(
-		'drops what it cannot read (%s)',
-		(kept) => {
-			sessionStorage.setItem('negova_toasts_pendientes', kept);
-			const queue = new ToastQueue();
-			queue.showKept();
-			expect(queue.items).toEqual([]);
-			expect(sessionStorage.getItem('negova_toasts_pendientes')).toBeNull();
-		}
-	);
-});
