@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace negova::db {
 namespace {
@@ -46,13 +48,16 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file, Role role,
     // The busy time-out goes first: switching to WAL takes a lock another process may hold.
     sqlite3_busy_timeout(db_, busy_timeout_ms);
     try {
-        const auto mode = query("PRAGMA journal_mode=WAL", {});
+        const auto mode = switch_to_wal(busy_timeout_ms);
         if (mode.empty() || mode.rows[0].text(0) != "wal") {
             throw std::runtime_error("el archivo SQLite " + file.string() + " no admite el modo WAL");
         }
         execute("PRAGMA foreign_keys=ON", {});
         // A sale the till was told is recorded must survive a power cut, not only a crash.
         execute("PRAGMA synchronous=FULL", {});
+        // Statement journals (one per multi-row change inside a transaction) are only ever needed
+        // to undo that statement: a file created and deleted for each would cost more than the work.
+        execute("PRAGMA temp_store=MEMORY", {});
         if (role == Role::reader) execute("PRAGMA query_only=ON", {});
     } catch (const DbError& error) {
         close_now();
@@ -64,6 +69,20 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file, Role role,
 }
 
 SqliteConnection::~SqliteConnection() { close_now(); }
+
+// Processes opening a new file together race to switch it to WAL; the loser can be told
+// "locked" at once, without the busy handler, so it waits and tries again within the time-out.
+Result SqliteConnection::switch_to_wal(int busy_timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busy_timeout_ms);
+    for (;;) {
+        try {
+            return query("PRAGMA journal_mode=WAL", {});
+        } catch (const DbError& error) {
+            if (error.code != DbError::Code::retryable || std::chrono::steady_clock::now() >= deadline) throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 void SqliteConnection::close_now() {
     for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);

@@ -25,6 +25,7 @@ public:
 private:
     class Statement;
     void close_now();
+    Result switch_to_wal(int busy_timeout_ms);
     sqlite3_stmt* prepare(std::string_view sql);
     void bind(sqlite3_stmt* stmt, std::span<const Value> params);
     [[noreturn]] void fail(int code);
