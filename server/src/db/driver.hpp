@@ -4,7 +4,9 @@
 #include "db/database.hpp"
 
 #include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <span>
 #include <unordered_map>
 
 namespace negova::db {
@@ -37,6 +39,22 @@ std::unique_ptr<Driver> open_driver(const std::string& url, const std::filesyste
 /// A statement that failed inside `work` dooms the transaction even if `work` caught the error,
 /// so both databases behave as PostgreSQL does.
 void run_transaction(Connection& connection, Kind kind, std::string_view begin, const std::function<void(Tx&)>& work);
+
+/// One caller's work in a grouped write, and what became of it.
+struct GroupedWrite {
+    const std::function<void(Tx&)>* work = nullptr;
+    std::exception_ptr error;
+    bool finished = false;
+};
+
+/// One attempt at many callers' work in a single transaction, each in its own savepoint: a work
+/// that throws, or whose statement failed, is undone alone and keeps its error in `error`; the rest
+/// commit together. Throws, with nothing written, when the transaction as a whole fails: at begin
+/// or commit, on a retryable error from any work, or when the database dropped the transaction.
+void run_grouped(Connection& connection, Kind kind, std::string_view begin, std::span<GroupedWrite* const> writes);
+
+/// Throws std::logic_error when this thread is already inside a write, which would wait for itself.
+void refuse_nested_write();
 
 /// A driver's read(): runs `work` in the read transaction this thread already has open on
 /// `owner`, else in the one `open` starts. Reads nested inside `work` then join it: one

@@ -25,8 +25,12 @@ std::chrono::microseconds jittered_pause(int attempt) {
 
 }  // namespace
 
-void with_write_retry(const std::function<void()>& attempt) {
+void refuse_nested_write() {
     if (writing) throw std::logic_error("write() called inside another write() on the same thread");
+}
+
+void with_write_retry(const std::function<void()>& attempt) {
+    refuse_nested_write();
     writing = true;
     struct Reset {
         ~Reset() { writing = false; }

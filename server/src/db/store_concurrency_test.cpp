@@ -3,7 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <numeric>
 #include <future>
 #include <thread>
 
@@ -54,6 +56,53 @@ TEST_P(StoreConcurrency, ConcurrentReadThenWriteIncrementsLoseNoUpdate) {
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(counter(), kThreads * kIncrements);
+}
+
+// Writes that queue behind one another may share one transaction; each still commits or fails
+// alone and hands its own result back to its own caller.
+TEST_P(StoreConcurrency, EachOfManyConcurrentWritesCommitsOrFailsAlone) {
+    constexpr int kThreads = 8;
+    constexpr int kWrites = 40;
+    std::mutex seen_mutex;
+    std::vector<std::int64_t> seen;
+    std::atomic<int> refused{0};
+    std::atomic<int> doomed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kWrites; ++i) {
+                try {
+                    const auto n = db->write_value([&](Tx& tx) {
+                        const auto after =
+                            tx.query("UPDATE contadores SET n = n + 1 WHERE id = 'c' RETURNING n").rows.at(0).integer(0);
+                        if (i % 4 == 0) throw std::runtime_error("rechazada");
+                        if (i % 4 == 1) {
+                            try {
+                                tx.execute("INSERT INTO contadores VALUES ('c', 0)");
+                            } catch (const DbError&) {
+                            }
+                        }
+                        return after;
+                    });
+                    std::lock_guard lock(seen_mutex);
+                    seen.push_back(n);
+                } catch (const DbError&) {
+                    ++doomed;
+                } catch (const std::runtime_error&) {
+                    ++refused;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    constexpr int kEach = kThreads * kWrites / 4;
+    EXPECT_EQ(refused, kEach);
+    EXPECT_EQ(doomed, kEach);
+    EXPECT_EQ(counter(), 2 * kEach);
+    std::sort(seen.begin(), seen.end());
+    std::vector<std::int64_t> expected(2 * kEach);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(seen, expected);  // every committed write saw its own step, none another's undone one
 }
 
 TEST_P(StoreConcurrency, ARetryableFailureRerunsTheWholeCallbackOnAFreshTransaction) {

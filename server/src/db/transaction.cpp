@@ -98,4 +98,34 @@ void run_transaction(Connection& connection, Kind kind, std::string_view begin, 
     }
 }
 
+void run_grouped(Connection& connection, Kind kind, std::string_view begin, std::span<GroupedWrite* const> writes) {
+    connection.control(begin);
+    try {
+        for (auto* write : writes) {
+            write->error = nullptr;
+            connection.control("SAVEPOINT grouped_write");
+            TxImpl tx(connection, kind);
+            try {
+                (*write->work)(tx);
+                if (tx.failed()) {
+                    throw DbError(DbError::Code::other, "a statement failed inside the transaction; nothing was written");
+                }
+            } catch (const DbError& error) {
+                if (error.code == DbError::Code::retryable) throw;
+                write->error = std::current_exception();
+            } catch (...) {
+                write->error = std::current_exception();
+            }
+            // Some failures (a full disk, an I/O error) end the whole transaction, not only the savepoint.
+            if (write->error && !connection.in_transaction()) std::rethrow_exception(write->error);
+            if (write->error) connection.control("ROLLBACK TO grouped_write");
+            connection.control("RELEASE grouped_write");
+        }
+        connection.control("COMMIT");
+    } catch (...) {
+        rollback_quietly(connection);
+        throw;
+    }
+}
+
 }  // namespace negova::db

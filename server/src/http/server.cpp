@@ -42,9 +42,12 @@ namespace {
 
 std::size_t cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-// Half the cores move bytes and answer quick routes; the workers, one per core, run the rest.
+// Half the cores move bytes and answer quick routes; the workers run the rest.
 // More I/O threads mostly contend with each other for the connections' locks and with the
 // workers (and, on the shop's own computer, the desktop and the browser) for the same cores.
+// Workers spend much of their time waiting on the store (a sync of the file, a round trip to
+// PostgreSQL), so there are several per core: their waits overlap, and SQLite writes that
+// queue meanwhile share one commit.
 std::size_t io_threads(const ServerOptions& options) {
     return options.io_threads ? options.io_threads : std::max<std::size_t>(1, cores() / 2);
 }
@@ -277,7 +280,7 @@ Server::Impl::Impl(ServerOptions options, const Dispatcher& dispatcher)
       ioc_(static_cast<int>(io_threads(options_))),
       strand_(asio::make_strand(ioc_)),
       work_(ioc_.get_executor()),
-      workers_(options_.workers ? options_.workers : std::max<std::size_t>(2, cores())),
+      workers_(options_.workers ? options_.workers : std::max<std::size_t>(8, cores() * 4)),
       acceptor_(strand_),
       signals_(strand_),
       grace_(strand_) {

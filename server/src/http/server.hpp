@@ -16,7 +16,7 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 8080;  // 0 picks a free port
     std::size_t io_threads = 0;  // 0: one per two cores, at least one
-    std::size_t workers = 0;     // 0: one per core, at least two
+    std::size_t workers = 0;     // 0: four per core, at least eight
     std::size_t header_limit = 16 * 1024;
     std::chrono::milliseconds header_timeout{15000};  // also the idle time of a kept-alive connection
     std::chrono::milliseconds body_timeout{30000};

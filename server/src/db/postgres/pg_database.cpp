@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace negova::db {
 namespace {
@@ -98,9 +99,16 @@ void PgDatabase::read(const std::function<void(Tx&)>& work) {
     });
 }
 
+// Writers that lost a serialization conflict retry one at a time: a crowd of them retrying
+// together on the same rows (a sale counter) keeps failing each other until they give up.
 void PgDatabase::write(const std::function<void(Tx&)>& work) {
     WorkGate::Pass pass(gate_);
-    with_write_retry([&] { transaction(kBeginWrite, work); });
+    bool retrying = false;
+    with_write_retry([&] {
+        std::unique_lock turn(retry_turn_, std::defer_lock);
+        if (std::exchange(retrying, true)) turn.lock();
+        transaction(kBeginWrite, work);
+    });
 }
 
 void PgDatabase::write_alone(const std::function<void(Tx&)>& work) {

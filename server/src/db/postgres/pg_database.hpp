@@ -30,6 +30,7 @@ private:
     Options options_;
     WorkGate gate_;
 
+    std::mutex retry_turn_;
     std::mutex mutex_;
     std::condition_variable free_;
     std::vector<std::unique_ptr<PgConnection>> idle_;

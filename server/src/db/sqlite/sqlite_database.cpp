@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 namespace negova::db {
 
@@ -76,17 +77,50 @@ void SqliteDatabase::read(const std::function<void(Tx&)>& work) {
     });
 }
 
+// The first writer to find no group committing leads: it takes every write queued so far and
+// commits them as one; the others wait for their result.
 void SqliteDatabase::write(const std::function<void(Tx&)>& work) {
+    refuse_nested_write();
+    WorkGate::Pass pass(gate_);
+    GroupedWrite mine{.work = &work};
+    std::unique_lock lock(queue_mutex_);
+    queued_.push_back(&mine);
+    queue_turn_.wait(lock, [&] { return mine.finished || !committing_; });
+    if (!mine.finished) {
+        committing_ = true;
+        const auto group = std::exchange(queued_, {});
+        lock.unlock();
+        commit_group(group);
+        lock.lock();
+        for (auto* write : group) write->finished = true;
+        committing_ = false;
+        queue_turn_.notify_all();
+    }
+    lock.unlock();
+    if (mine.error) std::rethrow_exception(mine.error);
+}
+
+void SqliteDatabase::commit_group(std::span<GroupedWrite* const> group) {
+    try {
+        with_write_retry([&] {
+            std::lock_guard lock(write_mutex_);
+            // IMMEDIATE takes the file's write lock up front, so another process makes us wait
+            // (then retry) before any work runs instead of failing half-way through it.
+            run_grouped(*writer_, Kind::sqlite, "BEGIN IMMEDIATE", group);
+        });
+    } catch (...) {
+        for (auto* write : group) write->error = std::current_exception();
+    }
+}
+
+// Never grouped: a migration commits or fails in a transaction of its own.
+void SqliteDatabase::write_alone(const std::function<void(Tx&)>& work) {
     WorkGate::Pass pass(gate_);
     with_write_retry([&] {
         std::lock_guard lock(write_mutex_);
-        // IMMEDIATE takes the file's write lock up front, so another process makes us wait
-        // (then retry) before the callback runs instead of failing half-way through it.
         run_transaction(*writer_, Kind::sqlite, "BEGIN IMMEDIATE", work);
     });
 }
-
-void SqliteDatabase::write_alone(const std::function<void(Tx&)>& work) { write(work); }
 
 void SqliteDatabase::close() {
     if (!gate_.close_and_wait()) return;

@@ -9,6 +9,8 @@ namespace negova::db {
 
 /// SQLite in WAL mode: one writer connection, so writes queue here instead of failing busy,
 /// and a pool of reader connections that read their own snapshots beside the writer.
+/// Writes that queue up while one commits are committed together, each in its own savepoint,
+/// so they share one sync of the file instead of paying one each.
 class SqliteDatabase final : public Driver {
 public:
     SqliteDatabase(const std::filesystem::path& data_dir, const Options& options);
@@ -23,6 +25,7 @@ public:
 private:
     std::unique_ptr<SqliteConnection> take_reader();
     void give_back(std::unique_ptr<SqliteConnection> reader);
+    void commit_group(std::span<GroupedWrite* const> group);
 
     std::filesystem::path file_;
     Options options_;
@@ -30,6 +33,11 @@ private:
 
     std::mutex write_mutex_;
     std::unique_ptr<SqliteConnection> writer_;
+
+    std::mutex queue_mutex_;
+    std::condition_variable queue_turn_;
+    std::vector<GroupedWrite*> queued_;
+    bool committing_ = false;
 
     std::mutex readers_mutex_;
     std::condition_variable reader_free_;
