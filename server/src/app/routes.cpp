@@ -2,6 +2,7 @@
 
 #include "modules/almacenes/almacenes_routes.hpp"
 #include "modules/auth/auth_routes.hpp"
+#include "modules/cajas/cajas_routes.hpp"
 #include "modules/categorias/categorias_routes.hpp"
 #include "modules/food/estaciones_routes.hpp"
 #include "modules/health/health_routes.hpp"
@@ -19,6 +20,7 @@ namespace negova::app {
 void register_all_routes(http::Router& router, modules::Context& ctx) {
     modules::almacenes::register_routes(router, ctx);
     modules::auth::register_routes(router, ctx);
+    modules::cajas::register_routes(router, ctx);
     modules::categorias::register_routes(router, ctx);
     modules::food::register_estaciones_routes(router, ctx);
     modules::health::register_routes(router, ctx);

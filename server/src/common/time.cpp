@@ -46,7 +46,9 @@ std::string format_day(year_month_day date) {
 
 }  // namespace
 
-std::string now_utc() { return format_utc(time_point_cast<milliseconds>(system_clock::now())); }
+Instant now() { return time_point_cast<milliseconds>(system_clock::now()); }
+
+std::string now_utc() { return format_utc(now()); }
 
 std::string format_utc(Instant instant) {
     const auto day_start = floor<days>(instant);

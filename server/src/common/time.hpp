@@ -19,6 +19,9 @@ struct TimeError : std::invalid_argument {
     using std::invalid_argument::invalid_argument;
 };
 
+/// The current instant, to the millisecond.
+Instant now();
+
 /// The current instant, as `format_utc` writes it.
 std::string now_utc();
 

@@ -15,6 +15,7 @@ std::span<const Migration> all_migrations() {
         {9, "costs_and_repricing", m0009_costs_and_repricing},
         {10, "cajas", m0010_cajas},
         {11, "ventas", m0011_ventas},
+        {12, "cajas_offline", m0012_cajas_offline},
     };
     return kMigrations;
 }

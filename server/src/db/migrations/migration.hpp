@@ -38,5 +38,6 @@ void m0008_catalogue_search(Tx& tx);
 void m0009_costs_and_repricing(Tx& tx);
 void m0010_cajas(Tx& tx);
 void m0011_ventas(Tx& tx);
+void m0012_cajas_offline(Tx& tx);
 
 }  // namespace negova::db

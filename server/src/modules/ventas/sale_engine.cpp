@@ -176,7 +176,7 @@ json::object record_sale(db::Tx& tx, const http::Actor& actor, const SaleRequest
     const auto id = common::new_id();
     const auto below_zero = take_stock(tx, actor, lines, id, replay, at);
     const auto numero = repo::next_number(tx, org_id);
-    const auto caja = repo::open_cash_session(tx, org_id, warehouse.id).value_or("");
+    const auto caja = repo::open_cash_session(tx, org_id, warehouse.id, r.caja_session_id).value_or("");
     const auto cliente_id = record_customer(tx, org_id, r, config, paid.pendiente_usd_cents, at);
     const auto estado = r.pago.estado;
 

@@ -189,6 +189,7 @@ void read_rate(const json::object& body, SaleRequest& out) {
 
 void read_offline_key(const json::object& body, SaleRequest& out) {
     out.offline_id = text(body, "offline_id", 100);
+    out.caja_session_id = text(body, "caja_session_id", 64);
     const auto at = number(body, "offline_timestamp", "offline_timestamp");
     if (!at) return;
     if (*at <= 0 || *at > kMaxTimestamp) refuse("offline_timestamp", "La hora de la venta sin conexión no es válida");

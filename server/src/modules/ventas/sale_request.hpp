@@ -55,6 +55,8 @@ struct SaleRequest {
     std::vector<std::string> sale_images;
     std::string notas_venta;
     std::string offline_id;
+    /// The cash session the till held (its id, or the id it gave a shift opened offline).
+    std::string caja_session_id;
     /// Milliseconds since the epoch when the sale was made offline: the request is a replay.
     std::optional<std::int64_t> offline_timestamp;
 };

@@ -64,12 +64,14 @@ std::int64_t next_number(db::Tx& tx, std::string_view org_id) {
         .integer(0);
 }
 
-std::optional<std::string> open_cash_session(db::Tx& tx, std::string_view org_id, std::string_view warehouse_id) {
-    // The warehouse's own session first; NULLs sort last on PostgreSQL and first on SQLite.
+std::optional<std::string> open_cash_session(db::Tx& tx, std::string_view org_id, std::string_view warehouse_id,
+                                             std::string_view named) {
+    // The named session first, then the warehouse's own; NULLs sort last on PostgreSQL and first on SQLite.
     const auto r = tx.query("SELECT _id FROM cajas_sesiones WHERE org_id = $1 AND closed_at IS NULL"
                             " AND (warehouse_id = $2 OR warehouse_id IS NULL)"
-                            " ORDER BY CASE WHEN warehouse_id IS NULL THEN 1 ELSE 0 END LIMIT 1",
-                            {std::string(org_id), std::string(warehouse_id)});
+                            " ORDER BY CASE WHEN _id = $3 OR offline_id = $3 THEN 0 ELSE 1 END,"
+                            " CASE WHEN warehouse_id IS NULL THEN 1 ELSE 0 END LIMIT 1",
+                            {std::string(org_id), std::string(warehouse_id), std::string(named)});
     if (r.empty()) return std::nullopt;
     return r.rows.front().text(0);
 }

@@ -32,7 +32,10 @@ Seller seller(db::Tx& tx, std::string_view org_id, std::string_view user_id);
 std::int64_t next_number(db::Tx& tx, std::string_view org_id);
 
 /// The open cash session of the warehouse, else the organization-wide one, else nothing.
-std::optional<std::string> open_cash_session(db::Tx& tx, std::string_view org_id, std::string_view warehouse_id);
+/// `named` (a session id, or the id a till gave a shift it opened offline) comes first when it
+/// is one of those open sessions.
+std::optional<std::string> open_cash_session(db::Tx& tx, std::string_view org_id, std::string_view warehouse_id,
+                                             std::string_view named = {});
 
 struct SaleRow {
     std::string id;

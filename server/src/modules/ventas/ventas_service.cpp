@@ -58,7 +58,7 @@ json::object VentasService::create(const http::Actor& actor, const json::object&
     const auto& org_id = productos::writing_org(actor);
     const auto request = read_sale_request(body);
     SaleImages(ctx_).check(org_id, request.sale_images);
-    const auto now = at.value_or(std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now()));
+    const auto now = at.value_or(common::now());
     try {
         return ctx_.db.write_value([&](db::Tx& tx) { return record_sale(tx, actor, request, now); });
     } catch (const db::DbError& e) {
