@@ -1,17 +1,12 @@
 // Registering sales at the point of sale against the real service: cash with change in bolívares,
 // a mixed payment, a credit sale for a new customer and an installment plan, each read back as
 // the service stored it.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import type { Venta } from '../../src/lib/core/api';
-import {
-	startFakeRates,
-	startService,
-	type FakeRates,
-	type RunningService
-} from '../contract/harness';
 import { signedInOwner } from './accounts';
-import { builtInterface, launchChromium, type Browser } from './harness';
+import { servedInterface } from './harness';
+import { openNewSale, SALES_PATH } from './point-of-sale';
 import { inspectScreen } from './screen-checks';
 import { serviceCall } from './service-calls';
 
@@ -24,20 +19,16 @@ const HARINA = {
 };
 
 describe('registering sales in Chromium', { timeout: 90_000 }, () => {
-	let rates: FakeRates;
-	let service: RunningService;
-	let browser: Browser;
+	const served = servedInterface({ oficial: '40' });
 	let page: Page;
 
-	const api = (path: string) => `${service.url}/api/v1${path}`;
+	const api = (path: string) => `${served.service.url}/api/v1${path}`;
 	const toast = (text: string) => page.getByText(text).first().waitFor();
 	const field = (label: string) => page.getByLabel(label, { exact: true });
 
 	/** A new sale of `quantity` bags of flour at $10 (Bs. 400 each at 40). */
 	async function newSale(quantity: number) {
-		await page.goto(`${service.url}/ventas/nueva`);
-		const row = page.getByTestId('sale-product-row').filter({ hasText: 'Harina' });
-		await row.waitFor();
+		const row = await openNewSale(page, served.service.url, 'Harina');
 		const typed = row.getByLabel('Cantidad de Harina');
 		await typed.fill(String(quantity));
 		await typed.blur();
@@ -58,24 +49,25 @@ describe('registering sales in Chromium', { timeout: 90_000 }, () => {
 		// Until the sales history exists the next sale starts on this screen.
 		await toast('Venta registrada exitosamente');
 		expect(new URL(page.url()).pathname).toBe('/ventas/nueva');
-		return serviceCall<Venta>(browser.context, api(`/ventas/${answered!.body.data!._id}`), 'GET');
+		return serviceCall<Venta>(
+			served.browser.context,
+			api(`/ventas/${answered!.body.data!._id}`),
+			'GET'
+		);
 	}
 
 	const registerButton = () => page.getByRole('button', { name: /^Registrar Venta/ }).first();
 
 	beforeAll(async () => {
-		rates = await startFakeRates('40');
-		service = await startService({ staticDir: builtInterface(), ratesUrl: rates.url });
-		browser = await launchChromium();
-		await signedInOwner(browser.context, service, {
+		await signedInOwner(served.browser.context, served.service, {
 			nombre: 'Marta',
 			email: 'marta.caja@example.com',
 			clave: 'Caja-2025xyz'
 		});
-		await serviceCall(browser.context, api('/productos/'), 'POST', HARINA);
-		page = await browser.context.newPage();
+		await serviceCall(served.browser.context, api('/productos/'), 'POST', HARINA);
+		page = await served.browser.context.newPage();
 		await page.route(
-			(url) => url.pathname === '/api/v1/ventas/',
+			(url) => url.pathname === SALES_PATH,
 			async (route) => {
 				const response = await route.fetch();
 				if (route.request().method() === 'POST') {
@@ -84,11 +76,6 @@ describe('registering sales in Chromium', { timeout: 90_000 }, () => {
 				await route.fulfill({ response });
 			}
 		);
-	});
-	afterAll(async () => {
-		await browser?.close();
-		await service?.stop();
-		rates?.stop();
 	});
 
 	it('takes bolívar cash and gives the change in bolívares', async () => {
@@ -116,6 +103,11 @@ describe('registering sales in Chromium', { timeout: 90_000 }, () => {
 		await page.getByRole('button', { name: 'Mixto' }).click();
 		await field('Método del pago 1').selectOption('efectivo');
 		await field('Monto del pago 1').fill('10');
+		// A third method taken away again leaves the other two as they were.
+		await page.getByRole('button', { name: '+ Agregar método' }).click();
+		await field('Monto del pago 3').fill('5');
+		await page.getByRole('button', { name: 'Quitar método' }).nth(2).click();
+		await expect.poll(() => page.getByTestId('mixed-row').count()).toBe(2);
 		await page.getByRole('button', { name: 'Rellenar faltante (Bs. 400,00)' }).click();
 		await field('Referencia del pago 2').fill('12-34');
 		await expect.poll(() => page.getByTestId('mixed-status').textContent()).toContain('✓ Completo');
@@ -130,7 +122,7 @@ describe('registering sales in Chromium', { timeout: 90_000 }, () => {
 	});
 
 	it('sells on credit to a new customer, who is then found by name', async () => {
-		await serviceCall(browser.context, api('/ventas/configuracion'), 'PUT', {
+		await serviceCall(served.browser.context, api('/ventas/configuracion'), 'PUT', {
 			ventas_fiadas: true,
 			ventas_en_cuotas: true
 		});
@@ -183,6 +175,10 @@ describe('registering sales in Chromium', { timeout: 90_000 }, () => {
 			if (i > 0) await dialog.getByRole('button', { name: 'Agregar cuota' }).click();
 			await dialog.getByLabel(`Monto de la cuota ${i + 1}`).fill(amount);
 		}
+		// A fourth installment taken away again leaves the other three as they were.
+		await dialog.getByRole('button', { name: 'Agregar cuota' }).click();
+		await dialog.getByRole('button', { name: 'Quitar cuota' }).nth(3).click();
+		await expect.poll(() => dialog.getByTestId('installment').count()).toBe(3);
 		expect(await dialog.getByTestId('plan-summary').textContent()).toContain(
 			'Total distribuido: $99,98'
 		);

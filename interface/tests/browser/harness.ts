@@ -4,7 +4,12 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
 import { afterAll, beforeAll, expect } from 'vitest';
-import { startService, type FakeRates, type RunningService } from '../contract/harness';
+import {
+	startFakeRates,
+	startService,
+	type FakeRates,
+	type RunningService
+} from '../contract/harness';
 
 export const CHROMIUM = process.env.NEGOVA_CHROMIUM ?? '/usr/bin/chromium';
 const FLAGS = [
@@ -136,16 +141,24 @@ export async function screenshotFolder(): Promise<string> {
 /**
  * The real service serving the built interface and a Chromium, started once for the
  * calling test file and stopped after it. Read the members inside tests, not at load time.
+ * With `oficial`, the service takes its rates from a stand-in of the public rate service
+ * that answers that official rate.
  */
-export function servedInterface(): { service: RunningService; browser: Browser } {
+export function servedInterface(options: { oficial?: string } = {}): {
+	service: RunningService;
+	browser: Browser;
+} {
 	const served = {} as { service: RunningService; browser: Browser };
+	let rates: FakeRates | undefined;
 	beforeAll(async () => {
-		served.service = await startService({ staticDir: builtInterface() });
+		if (options.oficial !== undefined) rates = await startFakeRates(options.oficial);
+		served.service = await startService({ staticDir: builtInterface(), ratesUrl: rates?.url });
 		served.browser = await launchChromium();
 	});
 	afterAll(async () => {
 		await served.browser?.close();
 		await served.service?.stop();
+		rates?.stop();
 	});
 	return served;
 }

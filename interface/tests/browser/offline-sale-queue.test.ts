@@ -3,22 +3,19 @@
 // service already has, one it refuses, and the IndexedDB store underneath.
 import { resolve } from 'node:path';
 import type { Page, Request } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { bundleScript } from '../../build-tools/shell-bridge';
-import {
-	startFakeRates,
-	startService,
-	type FakeRates,
-	type RunningService
-} from '../contract/harness';
 import { signedInOwner } from './accounts';
+import { allowPageErrors, failedLoad, servedInterface } from './harness';
 import {
-	allowPageErrors,
-	builtInterface,
-	failedLoad,
-	launchChromium,
-	type Browser
-} from './harness';
+	isSalePost,
+	openNewSale,
+	PENDING_ONE,
+	pendingBadge,
+	salesPosted,
+	SALES_PATH,
+	syncedOne
+} from './point-of-sale';
 import { inspectScreen } from './screen-checks';
 import { serviceCall } from './service-calls';
 
@@ -27,21 +24,16 @@ interface Owner {
 	user_id: string;
 }
 
-const SALES_PATH = '/api/v1/ventas/';
-const PENDING_ONE = '1 venta pendiente de sincronizar';
-
 describe('the offline sale queue in Chromium', { timeout: 60_000 }, () => {
-	let rates: FakeRates;
-	let service: RunningService;
-	let browser: Browser;
+	const served = servedInterface({ oficial: '36.5' });
 	let page: Page;
 	let owner: Owner;
 	let producto: { _id: string; nombre: string };
 	let modules: string;
 	let posted: Request[];
 
-	const api = (path: string) => `${service.url}/api/v1${path}`;
-	const badge = () => page.getByTestId('pending-sales');
+	const api = (path: string) => `${served.service.url}/api/v1${path}`;
+	const badge = () => pendingBadge(page);
 	const syncButton = () => badge().getByRole('button', { name: 'Sincronizar ahora' });
 
 	/** A cash sale of two units at $1,50 (rate 36,50); `usd` other than 3 makes the service refuse it. */
@@ -99,7 +91,7 @@ describe('the offline sale queue in Chromium', { timeout: 60_000 }, () => {
 	}
 
 	async function goOffline() {
-		await browser.context.setOffline(true);
+		await served.browser.context.setOffline(true);
 		await page.getByTestId('network-offline').waitFor();
 	}
 
@@ -108,15 +100,12 @@ describe('the offline sale queue in Chromium', { timeout: 60_000 }, () => {
 			await bundleScript(resolve('src/lib/offline/sale-queue.ts'), {}, 'negovaQueue'),
 			await bundleScript(resolve('src/lib/core/storage/indexed-db.ts'), {}, 'negovaIdb')
 		].join('\n');
-		rates = await startFakeRates('36.5');
-		service = await startService({ staticDir: builtInterface(), ratesUrl: rates.url });
-		browser = await launchChromium();
-		await signedInOwner(browser.context, service, {
+		await signedInOwner(served.browser.context, served.service, {
 			nombre: 'Marta',
 			email: 'marta.sin.red@example.com',
 			clave: 'Sin-Red-2025x'
 		});
-		producto = await serviceCall(browser.context, api('/productos/'), 'POST', {
+		producto = await serviceCall(served.browser.context, api('/productos/'), 'POST', {
 			nombre: 'Café molido',
 			precio_usd: 1.5,
 			precio_bs: 54.75,
@@ -124,26 +113,17 @@ describe('the offline sale queue in Chromium', { timeout: 60_000 }, () => {
 			stock: 40
 		});
 		const me = await serviceCall<{ user: { _id: string }; organization: { _id: string } }>(
-			browser.context,
+			served.browser.context,
 			api('/auth/me'),
 			'GET'
 		);
 		owner = { org_id: me.organization._id, user_id: me.user._id };
 	});
-	afterAll(async () => {
-		await browser?.close();
-		await service?.stop();
-		rates?.stop();
-	});
 
 	beforeEach(async () => {
-		page = await browser.context.newPage();
-		posted = [];
-		page.on('request', (request) => {
-			if (request.method() === 'POST' && new URL(request.url()).pathname === SALES_PATH)
-				posted.push(request);
-		});
-		await page.goto(`${service.url}/home`);
+		page = await served.browser.context.newPage();
+		posted = salesPosted(page);
+		await page.goto(`${served.service.url}/home`);
 		await page.locator('h1').first().waitFor();
 	});
 	afterEach(async () => {
@@ -153,7 +133,7 @@ describe('the offline sale queue in Chromium', { timeout: 60_000 }, () => {
 			const { saleQueue } = (window as any).negovaQueue;
 			for (const item of await saleQueue.list(o)) await saleQueue.remove(item.id);
 		}, owner);
-		await browser.context.setOffline(false);
+		await served.browser.context.setOffline(false);
 		await page.close();
 	});
 
@@ -162,9 +142,7 @@ describe('the offline sale queue in Chromium', { timeout: 60_000 }, () => {
 		await enqueue(sale('offline-a'));
 		expect(await badge().textContent()).toContain(PENDING_ONE);
 
-		const answered = page.waitForResponse(
-			(r) => r.request().method() === 'POST' && new URL(r.url()).pathname === SALES_PATH
-		);
+		const answered = page.waitForResponse((r) => isSalePost(r.request()));
 		// The send is held until the button has been seen busy.
 		let release = () => {};
 		const held = new Promise<void>((done) => (release = done));
@@ -172,21 +150,20 @@ describe('the offline sale queue in Chromium', { timeout: 60_000 }, () => {
 			await held;
 			await route.continue();
 		});
-		await browser.context.setOffline(false);
+		await served.browser.context.setOffline(false);
 		await expect.poll(() => syncButton().getAttribute('aria-busy')).toBe('true');
 		expect(await syncButton().isDisabled()).toBe(true);
 		await syncButton().locator('.animate-spin').waitFor();
 		release();
 		const response = await answered;
-		await page.getByText('1 venta sincronizada correctamente').waitFor();
-		await badge().waitFor({ state: 'detached' });
+		await syncedOne(page);
 
 		expect(posted.map((r) => r.postDataJSON())).toEqual([
 			{ ...sale('offline-a'), offline_timestamp: expect.any(Number) }
 		]);
 		const { data } = (await response.json()) as { data: { _id: string } };
 		const recorded = await serviceCall<{ offline_id?: string }>(
-			browser.context,
+			served.browser.context,
 			api(`/ventas/${data._id}`),
 			'GET'
 		);
@@ -196,12 +173,12 @@ describe('the offline sale queue in Chromium', { timeout: 60_000 }, () => {
 
 	it('forgets, without an error, a queued sale the service already has', async () => {
 		allowPageErrors(failedLoad(409, SALES_PATH));
-		await serviceCall(browser.context, api('/ventas/'), 'POST', sale('offline-b'));
+		await serviceCall(served.browser.context, api('/ventas/'), 'POST', sale('offline-b'));
 		await goOffline();
 		await enqueue(sale('offline-b'));
 		await badge().waitFor();
 
-		await browser.context.setOffline(false);
+		await served.browser.context.setOffline(false);
 		await badge().waitFor({ state: 'detached' });
 		expect(posted).toHaveLength(1);
 		expect(await page.getByTestId('toast-error').count()).toBe(0);
@@ -215,7 +192,7 @@ describe('the offline sale queue in Chromium', { timeout: 60_000 }, () => {
 		await badge().waitFor();
 
 		// The return of the connection is the first try; the button makes the other four.
-		await browser.context.setOffline(false);
+		await served.browser.context.setOffline(false);
 		for (let tries = 1; tries <= 4; tries++) {
 			if (tries > 1) await syncButton().click();
 			await expect.poll(() => posted.length).toBe(tries);
@@ -238,8 +215,7 @@ describe('the offline sale queue in Chromium', { timeout: 60_000 }, () => {
 		'the badge covers nothing on the point of sale at a desktop and a phone, %s',
 		async (theme) => {
 			await page.evaluate((t) => localStorage.setItem('theme', t), theme);
-			await page.goto(`${service.url}/ventas/nueva`);
-			const row = page.getByTestId('sale-product-row').filter({ hasText: producto.nombre });
+			const row = await openNewSale(page, served.service.url, producto.nombre);
 			await row.getByRole('button', { name: 'Aumentar cantidad' }).click();
 			await goOffline();
 			await enqueue(sale('offline-d'));

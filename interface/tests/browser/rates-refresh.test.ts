@@ -1,50 +1,28 @@
 // The manual rate refresh, once per local day, against the real service and a stand-in of
 // the public rate service.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import {
-	startFakeRates,
-	startService,
-	type FakeRates,
-	type RunningService
-} from '../contract/harness';
 import { signedInOwner } from './accounts';
-import {
-	allowPageErrors,
-	builtInterface,
-	failedLoad,
-	launchChromium,
-	type Browser
-} from './harness';
+import { allowPageErrors, failedLoad, servedInterface } from './harness';
 
 const refreshButton = (page: Page) =>
 	page.getByRole('button', { name: /^(Refrescar BCV|Refrescado hoy)$/ });
 
 describe('the manual rate refresh in Chromium', () => {
-	let rates: FakeRates;
-	let service: RunningService;
-	let browser: Browser;
+	const served = servedInterface({ oficial: '36.5' });
 	let page: Page;
 
 	beforeAll(async () => {
-		rates = await startFakeRates();
-		service = await startService({ staticDir: builtInterface(), ratesUrl: rates.url });
-		browser = await launchChromium();
-		await signedInOwner(browser.context, service, {
+		await signedInOwner(served.browser.context, served.service, {
 			nombre: 'Rita',
 			email: 'rita@example.com',
 			clave: 'Tasas2025x'
 		});
-		page = await browser.context.newPage();
-	});
-	afterAll(async () => {
-		await browser?.close();
-		await service?.stop();
-		rates?.stop();
+		page = await served.browser.context.newPage();
 	});
 
 	async function open() {
-		await page.goto(`${service.url}/ventas/tasa-dolar`);
+		await page.goto(`${served.service.url}/ventas/tasa-dolar`);
 		await page.getByRole('heading', { name: 'Tasa de Cambio' }).waitFor();
 	}
 

@@ -2,43 +2,42 @@
 // kept on this device with a warning, the form emptied, the pending badge, and the sale recorded
 // once when the network returns, also when its first send had reached the service.
 import type { Page, Request } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import type { ClienteVenta } from '../../src/lib/core/api';
-import {
-	startFakeRates,
-	startService,
-	type FakeRates,
-	type RunningService
-} from '../contract/harness';
 import { signedInOwner } from './accounts';
-import { allowPageErrors, builtInterface, launchChromium, type Browser } from './harness';
+import { allowPageErrors, servedInterface } from './harness';
+import {
+	isSalePost,
+	openNewSale,
+	PENDING_ONE,
+	pendingBadge,
+	salesPosted,
+	SALES_PATH,
+	syncedOne
+} from './point-of-sale';
 import { serviceCall } from './service-calls';
 
-const SALES_PATH = '/api/v1/ventas/';
 const QUEUED =
 	'Sin conexión — venta guardada localmente. Se sincronizará automáticamente al volver la red.';
-const PENDING_ONE = '1 venta pendiente de sincronizar';
 
 /** What Chromium logs when the send of a sale itself (not a lookup below it) fails with `how`. */
 const sendFailed = (how: string) =>
 	new RegExp(`Failed to load resource: ${how}.*\\(http://[^/]+${SALES_PATH}\\)$`);
 
 describe('a sale without connection in Chromium', { timeout: 90_000 }, () => {
-	let rates: FakeRates;
-	let service: RunningService;
-	let browser: Browser;
+	const served = servedInterface({ oficial: '40' });
 	let page: Page;
 	let posted: Request[];
 
-	const api = (path: string) => `${service.url}/api/v1${path}`;
+	const api = (path: string) => `${served.service.url}/api/v1${path}`;
 	const field = (label: string) => page.getByLabel(label, { exact: true });
-	const badge = () => page.getByTestId('pending-sales');
+	const badge = () => pendingBadge(page);
 	const isPath = (path: string) => (r: { url(): string }) => new URL(r.url()).pathname === path;
 
 	/** The purchases the service counts for the customer V-`cedula`; undefined for none. */
 	async function purchases(cedula: string): Promise<number | undefined> {
 		const cliente = await serviceCall<ClienteVenta | null>(
-			browser.context,
+			served.browser.context,
 			api(`/ventas/buscar-cliente?prefijo=V&cedula=${cedula}`),
 			'GET'
 		);
@@ -47,8 +46,7 @@ describe('a sale without connection in Chromium', { timeout: 90_000 }, () => {
 
 	/** One bag of flour ($10) for a named new customer, paid in dollars with a $20 bill. */
 	async function fillSale(cedula: string, nombre: string) {
-		await page.goto(`${service.url}/ventas/nueva`);
-		const row = page.getByTestId('sale-product-row').filter({ hasText: 'Harina' });
+		const row = await openNewSale(page, served.service.url, 'Harina');
 		await row.getByRole('button', { name: 'Aumentar cantidad' }).click();
 		await expect.poll(() => page.getByTestId('sale-total-usd').textContent()).toBe('$10,00');
 		await page.getByRole('button', { name: 'Con datos' }).click();
@@ -88,15 +86,12 @@ describe('a sale without connection in Chromium', { timeout: 90_000 }, () => {
 	}
 
 	beforeAll(async () => {
-		rates = await startFakeRates('40');
-		service = await startService({ staticDir: builtInterface(), ratesUrl: rates.url });
-		browser = await launchChromium();
-		await signedInOwner(browser.context, service, {
+		await signedInOwner(served.browser.context, served.service, {
 			nombre: 'Marta',
 			email: 'marta.sin.senal@example.com',
 			clave: 'Sin-Senal-2025x'
 		});
-		await serviceCall(browser.context, api('/productos/'), 'POST', {
+		await serviceCall(served.browser.context, api('/productos/'), 'POST', {
 			nombre: 'Harina',
 			precio_usd: 10,
 			precio_bs: 400,
@@ -104,37 +99,28 @@ describe('a sale without connection in Chromium', { timeout: 90_000 }, () => {
 			stock: 100
 		});
 	});
-	afterAll(async () => {
-		await browser?.close();
-		await service?.stop();
-		rates?.stop();
-	});
 
 	beforeEach(async () => {
-		page = await browser.context.newPage();
-		posted = [];
-		page.on('request', (r) => {
-			if (r.method() === 'POST' && isPath(SALES_PATH)(r)) posted.push(r);
-		});
+		page = await served.browser.context.newPage();
+		posted = salesPosted(page);
 	});
 	afterEach(async () => {
-		await browser.context.setOffline(false);
+		await served.browser.context.setOffline(false);
 		await page.close();
 	});
 
 	it('keeps the sale on this device and records it once when the network returns', async () => {
 		allowPageErrors(sendFailed('net::ERR_INTERNET_DISCONNECTED'));
 		await fillSale('14222333', 'Luisa Pérez');
-		await browser.context.setOffline(true);
+		await served.browser.context.setOffline(true);
 		await page.getByTestId('network-offline').waitFor();
 		await register();
 
 		await expectQueuedAndReset();
 		expect(await purchases('14222333')).toBeUndefined();
 
-		await browser.context.setOffline(false);
-		await page.getByText('1 venta sincronizada correctamente').waitFor();
-		await badge().waitFor({ state: 'detached' });
+		await served.browser.context.setOffline(false);
+		await syncedOne(page);
 		expect(await purchases('14222333')).toBe(1);
 		const [first, replay] = posted.map((r) => r.postDataJSON() as Record<string, unknown>);
 		expect(replay).toEqual({
@@ -163,9 +149,7 @@ describe('a sale without connection in Chromium', { timeout: 90_000 }, () => {
 		await expectQueuedAndReset();
 		expect(await purchases('15333444')).toBe(1);
 
-		const replayed = page.waitForResponse(
-			(r) => r.request().method() === 'POST' && isPath(SALES_PATH)(r)
-		);
+		const replayed = page.waitForResponse((r) => isSalePost(r.request()));
 		await badge().getByRole('button', { name: 'Sincronizar ahora' }).click();
 		expect((await replayed).status()).toBe(409);
 		await badge().waitFor({ state: 'detached' });
