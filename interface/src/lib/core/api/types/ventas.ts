@@ -176,6 +176,8 @@ export type VentaRequest = {
 	notas_venta?: string;
 	/** Made on this device before the first try, so a replay of a stored sale answers 409. */
 	offline_id: string;
+	/** The cash shift the screen holds: its id, or the id of a shift opened offline. */
+	caja_session_id?: string;
 };
 
 /** A sale line as the service answers it. */
