@@ -1,9 +1,8 @@
 #include "app/error_reports_command.hpp"
 
+#include "common/json_text.hpp"
 #include "db/database.hpp"
 #include "modules/support/support_service.hpp"
-
-#include <boost/json/serialize.hpp>
 
 #include <charconv>
 #include <ostream>
@@ -42,7 +41,7 @@ int run_error_reports(std::span<const std::string> args, const EnvLookup& env, s
     try {
         auto db = db::open(settings->database_url, settings->data_dir);
         for (const auto& report : modules::support::SupportService(*db).latest(limit)) {
-            out << boost::json::serialize(report) << "\n";
+            out << common::json_text(report) << "\n";
         }
         db->close();
         return 0;

@@ -1,13 +1,12 @@
 #include "app/set_rate_command.hpp"
 
+#include "common/json_text.hpp"
 #include "db/database.hpp"
 #include "modules/tasa/tasa_service.hpp"
 
 #include <charconv>
 #include <ostream>
 #include <vector>
-
-#include <boost/json/serialize.hpp>
 
 namespace negova::app {
 namespace {
@@ -70,7 +69,7 @@ int run_set_rate(std::span<const std::string> args, const EnvLookup& env, std::o
             err << "negova-server set-rate: " << e.what() << "\n";
             return 2;
         }
-        out << "Tasa guardada: " << boost::json::serialize(tasas.current()) << "\n";
+        out << "Tasa guardada: " << common::json_text(tasas.current()) << "\n";
         db->close();
         return 0;
     } catch (const std::exception& e) {

@@ -1,6 +1,6 @@
 #include "http/reply.hpp"
 
-#include <boost/json/serialize.hpp>
+#include "common/json_text.hpp"
 
 namespace negova::http {
 namespace {
@@ -9,7 +9,7 @@ Reply envelope(int status, bool success, std::string_view message, boost::json::
                boost::json::value meta) {
     Reply reply;
     reply.status = status;
-    reply.body = boost::json::serialize(boost::json::object{
+    reply.body = common::json_text(boost::json::object{
         {"success", success},
         {"message", message},
         {"data", std::move(data)},

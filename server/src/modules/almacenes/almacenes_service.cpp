@@ -1,6 +1,7 @@
 #include "modules/almacenes/almacenes_service.hpp"
 
 #include "common/ids.hpp"
+#include "common/json_text.hpp"
 #include "common/money.hpp"
 #include "common/quantity.hpp"
 #include "common/time.hpp"
@@ -12,7 +13,6 @@
 #include "modules/productos/stock_ledger.hpp"
 
 #include <boost/json/array.hpp>
-#include <boost/json/serialize.hpp>
 
 #include <charconv>
 #include <cmath>
@@ -60,7 +60,7 @@ std::string unit_of(const json::object& doc, bool sold_by_weight) {
     return unit.empty() || unit == "Unidad" ? "uds" : unit;
 }
 
-std::string quantity_text(std::int64_t milli) { return json::serialize(common::quantity_json(milli)); }
+std::string quantity_text(std::int64_t milli) { return common::json_text(common::quantity_json(milli)); }
 
 json::object transfer_json(const repo::Transfer& t) {
     json::object out = t.doc;

@@ -1,6 +1,7 @@
 #include "modules/productos/product_record.hpp"
 
 #include "common/ids.hpp"
+#include "common/json_text.hpp"
 #include "common/money.hpp"
 #include "common/quantity.hpp"
 #include "common/search_text.hpp"
@@ -8,7 +9,6 @@
 #include "modules/productos/code_checks.hpp"
 
 #include <boost/json/array.hpp>
-#include <boost/json/serialize.hpp>
 
 #include <algorithm>
 #include <array>
@@ -47,7 +47,7 @@ const json::value* member(const json::object& body, std::string_view key) {
 // Text members: trimmed, valid UTF-8, bounded; null or absent is empty.
 std::string text_of(const json::value* v, std::string_view field, std::size_t max_chars) {
     if (!v || v->is_null()) return {};
-    if (is_number(*v)) return common::optional_text(field, json::serialize(*v), max_chars);
+    if (is_number(*v)) return common::optional_text(field, common::json_text(*v), max_chars);
     if (!v->is_string()) refuse(field, "El campo " + std::string(field) + " debe ser un texto");
     return common::optional_text(field, v->as_string(), max_chars);
 }

@@ -1,6 +1,7 @@
 #include "modules/productos/productos_service.hpp"
 
 #include "common/ids.hpp"
+#include "common/json_text.hpp"
 #include "common/money.hpp"
 #include "common/quantity.hpp"
 #include "common/search_text.hpp"
@@ -10,7 +11,6 @@
 #include "modules/productos/stock_ledger.hpp"
 
 #include <boost/json/array.hpp>
-#include <boost/json/serialize.hpp>
 
 #include <algorithm>
 
@@ -102,7 +102,7 @@ std::optional<std::optional<std::int64_t>> loaded_count(const json::object& entr
 [[noreturn]] void refuse_stale(const std::string& what, std::optional<std::int64_t> now) {
     const auto shown = now ? common::quantity_json(*now) : json::value(0);
     throw ApiError(Errc::conflict,
-                   what + " cambió mientras lo editabas (ahora: " + json::serialize(shown) +
+                   what + " cambió mientras lo editabas (ahora: " + common::json_text(shown) +
                        "). Recarga el producto para ver el stock actual antes de guardar.",
                    json::object{{"field", "stock"}, {"reason", "stale_stock"}, {"stock_actual", shown}});
 }

@@ -1,12 +1,12 @@
 #include "modules/productos/stock_ledger.hpp"
 
 #include "common/ids.hpp"
+#include "common/json_text.hpp"
 #include "common/quantity.hpp"
 #include "http/errors.hpp"
 #include "modules/productos/inventory_totals.hpp"
 
 #include <boost/json/object.hpp>
-#include <boost/json/serialize.hpp>
 
 #include <limits>
 
@@ -108,7 +108,7 @@ std::int64_t apply_stock_change(db::Tx& tx, const StockChange& c, std::string_vi
         const auto available = common::quantity_json(current->value_or(0));
         throw ApiError(Errc::invalid_input,
                        "Stock insuficiente de " + name.rows.front().text(0) + ": disponible " +
-                           boost::json::serialize(available),
+                           common::json_text(available),
                        boost::json::object{{"reason", "insufficient_stock"},
                                            {"producto_id", c.target.producto_id},
                                            {"disponible", available}});

@@ -1,6 +1,7 @@
 #include "modules/ventas/sale_engine.hpp"
 
 #include "common/ids.hpp"
+#include "common/json_text.hpp"
 #include "common/money.hpp"
 #include "common/validation.hpp"
 #include "http/errors.hpp"
@@ -14,7 +15,6 @@
 #include "modules/ventas/ventas_repo.hpp"
 
 #include <boost/json/array.hpp>
-#include <boost/json/serialize.hpp>
 #include <boost/json/value_from.hpp>
 
 #include <algorithm>
@@ -104,7 +104,7 @@ std::vector<std::string> take_stock(db::Tx& tx, const http::Actor& actor, const 
             if (!reason || *reason != "insufficient_stock") throw;
             const auto& available = e.data.get_object().at("disponible");
             throw ApiError(Errc::bad_request,
-                           "Stock insuficiente de " + line.shown + ": disponible " + json::serialize(available), e.data);
+                           "Stock insuficiente de " + line.shown + ": disponible " + common::json_text(available), e.data);
         }
     }
     return below_zero;

@@ -1,11 +1,10 @@
 #include "modules/ventas/sale_request.hpp"
 
+#include "common/json_text.hpp"
 #include "common/money.hpp"
 #include "common/quantity.hpp"
 #include "common/validation.hpp"
 #include "modules/tasa/rate_rule.hpp"
-
-#include <boost/json/serialize.hpp>
 
 #include <algorithm>
 
@@ -153,7 +152,7 @@ json::object read_custom_values(const json::value& v) {
         if (!value.is_string() && !value.is_number() && !value.is_bool()) {
             refuse(field, "El valor de cada campo personalizado debe ser un texto");
         }
-        const auto shown = value.is_string() ? std::string(value.get_string()) : json::serialize(value);
+        const auto shown = value.is_string() ? std::string(value.get_string()) : common::json_text(value);
         out[common::required_text(field, id, 100)] = common::optional_text(field, shown, 500);
     }
     return out;

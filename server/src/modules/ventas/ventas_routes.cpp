@@ -1,5 +1,6 @@
 #include "modules/ventas/ventas_routes.hpp"
 
+#include "common/json_text.hpp"
 #include "http/json_io.hpp"
 #include "http/public_address.hpp"
 #include "modules/clientes/clientes_service.hpp"
@@ -9,7 +10,6 @@
 #include "modules/ventas/ventas_service.hpp"
 
 #include <boost/json/parse.hpp>
-#include <boost/json/serialize.hpp>
 
 namespace negova::modules::ventas {
 namespace {
@@ -23,7 +23,7 @@ Reply with_top_level(std::string_view key, json::value data, std::string message
     auto reply = http::ok(data, std::move(message));
     auto body = json::parse(reply.body).as_object();
     body[key] = std::move(data);
-    reply.body = json::serialize(body);
+    reply.body = common::json_text(body);
     return reply;
 }
 

@@ -1,5 +1,6 @@
 #include "modules/webauthn/webauthn_routes.hpp"
 
+#include "common/json_text.hpp"
 #include "modules/auth/accounts_service.hpp"
 #include "modules/auth/sessions.hpp"
 #include "modules/route_binding.hpp"
@@ -7,7 +8,6 @@
 #include "modules/webauthn/webauthn_service.hpp"
 
 #include <boost/json/parse.hpp>
-#include <boost/json/serialize.hpp>
 
 namespace negova::modules::webauthn {
 namespace {
@@ -62,7 +62,7 @@ Reply options_reply(json::object options) {
     auto reply = http::ok(options);
     auto body = json::parse(reply.body).as_object();
     body["publicKey"] = std::move(options);
-    reply.body = json::serialize(body);
+    reply.body = common::json_text(body);
     reply.set_header("Cache-Control", "no-store");
     return reply;
 }
