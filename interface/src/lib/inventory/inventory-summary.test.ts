@@ -1,7 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { forgetPublicAddress, publicAddress, setApiBase, type FetchFn } from '$lib/core/api';
 import { netValue, pendingInvoicesText, summaryShown } from './inventory-summary';
-import { pageSpanText } from './pagination';
 import { productPublicUrl } from './public-link';
 
 const SUMMARY = {
@@ -38,16 +37,6 @@ describe('the summary above the table', () => {
 		[{ role: 'owner', productCount: 3, summary: SUMMARY, noInventory: true }, false]
 	])('%j shows the chips: %s', (input, shown) => {
 		expect(summaryShown(input)).toBe(shown);
-	});
-});
-
-describe('the pager’s span', () => {
-	it.each([
-		[{ page: 1, per_page: 20, total: 95, pages: 5 }, '1–20 de 95 productos'],
-		[{ page: 5, per_page: 20, total: 95, pages: 5 }, '81–95 de 95 productos'],
-		[{ page: 2, per_page: 50, total: 51, pages: 2 }, '51–51 de 51 productos']
-	])('%j reads "%s"', (meta, text) => {
-		expect(pageSpanText(meta)).toBe(text);
 	});
 });
 

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { SaleQueue } from './sale-queue';
+import { CASH_OPENING, SaleQueue } from './sale-queue';
 import { MemoryStore } from './test-support';
 
 const ANA = { org_id: 'org-1', user_id: 'ana' };
@@ -7,6 +7,12 @@ const LUIS = { org_id: 'org-1', user_id: 'luis' };
 const ANA_ELSEWHERE = { org_id: 'org-2', user_id: 'ana' };
 
 const sale = (offline_id: string) => ({ offline_id, items: [{ producto_id: 'p1', cantidad: 1 }] });
+const opening = (offline_id: string, usd: unknown = 20) => ({
+	offline_id,
+	warehouse_id: 'w1',
+	monto_inicial: { usd, bs: 0 },
+	fecha_apertura: '2025-06-01T12:00:00.000Z'
+});
 
 describe('the offline sale queue', () => {
 	let store: MemoryStore;
@@ -51,9 +57,15 @@ describe('the offline sale queue', () => {
 	it.each([
 		{ what: 'no offline id', body: { offline_id: '' }, owner: ANA },
 		{ what: 'no organization', body: sale('v-1'), owner: { org_id: '', user_id: 'ana' } },
-		{ what: 'a body that cannot be stored', body: { ...sale('v-1'), f: () => 1 }, owner: ANA }
-	])('refuses a sale with $what and stores nothing', async ({ body, owner }) => {
-		await expect(queue.enqueue(body, owner)).rejects.toThrow();
+		{ what: 'a body that cannot be stored', body: { ...sale('v-1'), f: () => 1 }, owner: ANA },
+		{
+			what: 'an opening without amounts',
+			body: opening('o-1', '20'),
+			owner: ANA,
+			kind: CASH_OPENING
+		}
+	] as const)('refuses a record with $what and stores nothing', async ({ body, owner, kind }) => {
+		await expect(queue.enqueue(body, owner, kind)).rejects.toThrow();
 		expect(store.records.size).toBe(0);
 	});
 
@@ -72,6 +84,30 @@ describe('the offline sale queue', () => {
 		expect(await queue.count(ANA_ELSEWHERE)).toBe(1);
 		expect(store.records.has('broken')).toBe(true);
 		expect(store.records.size).toBe(6);
+	});
+
+	it('lists cash-session openings before every sale, counts only the sales, and knows what it holds', async () => {
+		vi.useFakeTimers({ now: 1000 });
+		await queue.enqueue(sale('v-before'), ANA);
+		vi.setSystemTime(2000);
+		await queue.enqueue(opening('offline_session_2000'), ANA, CASH_OPENING);
+		await queue.enqueue(sale('v-after'), ANA);
+
+		expect((await queue.list(ANA)).map((s) => [s.id, s.kind])).toEqual([
+			['offline_session_2000', CASH_OPENING],
+			['v-before', undefined],
+			['v-after', undefined]
+		]);
+		expect(await queue.count(ANA)).toBe(2);
+		expect(await queue.holds('offline_session_2000')).toBe(true);
+		await queue.remove('offline_session_2000');
+		expect(await queue.holds('offline_session_2000')).toBe(false);
+	});
+
+	it('skips a record of a kind it does not know', async () => {
+		await queue.enqueue(sale('v-1'), ANA);
+		store.records.set('future', { ...store.records.get('v-1')!, id: 'future', kind: 'otro' });
+		expect((await queue.list(ANA)).map((s) => s.id)).toEqual(['v-1']);
 	});
 
 	it('counts failed sends and refusals apart, and forgets a sale that is gone', async () => {

@@ -1,16 +1,34 @@
-import { ventasApi, type Payload } from '$lib/core/api';
+import { ApiError, cajasApi, ventasApi, type Payload } from '$lib/core/api';
 import { network } from '$lib/core/network';
 import { session } from '$lib/core/session';
 import { toast, type ToastQueue } from '$lib/core/toast';
+import { asCashSession, keepCashSession } from './cash-session-copy';
 import { replayOutcome } from './replay-outcome';
 import { whileReplayingAlone } from './replay-lock';
 import { saleOwner, sameOwner, type SaleOwner } from './sale-owner';
-import { saleQueue, type QueuedSale, type SaleQueue } from './sale-queue';
-import { DISCARDED_TEXT, MAX_REJECTIONS, NOTHING_SYNCED_TEXT, syncedText } from './sync-texts';
+import {
+	CASH_OPENING,
+	isOpeningBody,
+	saleQueue,
+	type OpeningBody,
+	type QueuedSale,
+	type SaleQueue
+} from './sale-queue';
+import {
+	DISCARDED_OPENING_TEXT,
+	DISCARDED_TEXT,
+	MAX_REJECTIONS,
+	NOTHING_SYNCED_TEXT,
+	syncedText
+} from './sync-texts';
 
 export interface SaleSyncDeps {
 	queue: Pick<SaleQueue, 'list' | 'count' | 'remove' | 'countRetry' | 'onChange'>;
 	send: (sale: Payload) => Promise<unknown>;
+	/** Sends a cash-session opening made without connection; resolves to the answer's `data`. */
+	sendOpening: (opening: OpeningBody) => Promise<unknown>;
+	/** The session the service holds for a replayed opening (answered 201, or 409 when it had it). */
+	openingRecorded: (session: unknown) => void;
 	/** The current session's owner; read again before every send. */
 	owner: () => SaleOwner | null;
 	online: () => boolean;
@@ -21,6 +39,12 @@ export interface SaleSyncDeps {
 interface Tally {
 	synced: number;
 	failed: number;
+}
+
+/** How one send ended: the error (null when recorded) and the `data` answered with it. */
+interface Sent {
+	error: unknown;
+	data: unknown;
 }
 
 /** Sends the sales queued on this device for the current session, one run at a time. */
@@ -49,7 +73,10 @@ export class SaleSync {
 		if (sameOwner(owner, this.#followed)) return;
 		this.#followed = owner;
 		await this.refresh();
-		if (this.pending === 0 || !this.#deps.online()) return;
+		if (!owner || !this.#deps.online()) return;
+		// A queued opening alone is not counted as pending, but must go as well.
+		const queued = await this.#deps.queue.list(owner).catch(() => []);
+		if (!queued.length) return;
 		// A run still going belongs to the previous session: the new one starts after it.
 		await this.#run;
 		await this.run();
@@ -82,11 +109,14 @@ export class SaleSync {
 		for (const item of await this.#deps.queue.list(owner)) {
 			// Signed out or switched mid-run: what is left belongs to another session.
 			if (!sameOwner(this.#deps.owner(), owner)) break;
-			const outcome = replayOutcome(await this.#send(item));
+			const opening = item.kind === CASH_OPENING;
+			const { error, data } = await this.#send(item);
+			const outcome = replayOutcome(error);
 			switch (outcome) {
 				case 'synced':
+					if (opening) this.#deps.openingRecorded(data);
 					await this.#deps.queue.remove(item.id);
-					tally.synced += 1;
+					if (!opening) tally.synced += 1;
 					break;
 				case 'rejected':
 					await this.#countRejection(item);
@@ -96,16 +126,29 @@ export class SaleSync {
 					tally.failed += 1;
 					break;
 			}
+			// The sales behind an opening may belong to its shift: they wait until the service has it.
+			if (opening && outcome !== 'synced') break;
 		}
 		return tally;
 	}
 
-	/** Resolves to the send's error, or null when the service recorded the sale. */
-	#send(item: QueuedSale): Promise<unknown> {
-		const sale = { ...item.body, offline_id: item.id, offline_timestamp: item.timestamp };
-		return this.#deps.send(sale).then(
-			() => null,
-			(error: unknown) => error ?? new Error('Send failed')
+	#request(item: QueuedSale): Promise<unknown> {
+		const { body } = item;
+		if (item.kind !== CASH_OPENING)
+			return this.#deps.send({ ...body, offline_id: item.id, offline_timestamp: item.timestamp });
+		// The queue lists no opening whose body cannot be read.
+		return isOpeningBody(body)
+			? this.#deps.sendOpening(body)
+			: Promise.reject(new Error('Unreadable opening'));
+	}
+
+	#send(item: QueuedSale): Promise<Sent> {
+		return this.#request(item).then(
+			(data) => ({ error: null, data }),
+			(error: unknown) => ({
+				error: error ?? new Error('Send failed'),
+				data: error instanceof ApiError ? error.data : undefined
+			})
 		);
 	}
 
@@ -113,7 +156,7 @@ export class SaleSync {
 		const counted = await this.#deps.queue.countRetry(item.id, { rejected: true });
 		if (!counted || counted.rejections < MAX_REJECTIONS) return;
 		await this.#deps.queue.remove(item.id);
-		this.#deps.notify.error(DISCARDED_TEXT);
+		this.#deps.notify.error(item.kind === CASH_OPENING ? DISCARDED_OPENING_TEXT : DISCARDED_TEXT);
 	}
 
 	#announce({ synced, failed }: Tally): void {
@@ -125,6 +168,11 @@ export class SaleSync {
 export const saleSync = new SaleSync({
 	queue: saleQueue,
 	send: (sale) => ventasApi.create(sale),
+	sendOpening: async (opening) => (await cajasApi.abrirCajaOffline(opening)).data,
+	openingRecorded: (data) => {
+		const recorded = asCashSession(data);
+		if (recorded) keepCashSession(recorded);
+	},
 	owner: () => saleOwner(session),
 	online: () => network.online,
 	notify: toast,

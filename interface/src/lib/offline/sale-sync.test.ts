@@ -1,9 +1,16 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError, type Payload } from '$lib/core/api';
 import type { SaleOwner } from './sale-owner';
-import { SaleQueue } from './sale-queue';
+import { CASH_OPENING, SaleQueue } from './sale-queue';
 import { SaleSync } from './sale-sync.svelte';
-import { DISCARDED_TEXT, NOTHING_SYNCED_TEXT, pendingText, syncedText } from './sync-texts';
+import {
+	DISCARDED_OPENING_TEXT,
+	DISCARDED_TEXT,
+	MAX_REJECTIONS,
+	NOTHING_SYNCED_TEXT,
+	pendingText,
+	syncedText
+} from './sync-texts';
 import { MemoryStore } from './test-support';
 
 const ANA = { org_id: 'org-1', user_id: 'ana' };
@@ -16,6 +23,7 @@ function setUp() {
 	const queue = new SaleQueue(new MemoryStore());
 	const sent: Payload[] = [];
 	const answers: (Error | null)[] = [];
+	const recorded: unknown[] = [];
 	const state = { owner: ANA as SaleOwner | null, online: true, whileSending: () => {} };
 	const notify = { success: vi.fn(), error: vi.fn() };
 	const sync = new SaleSync({
@@ -26,12 +34,20 @@ function setUp() {
 			const answer = answers.shift() ?? null;
 			return answer ? Promise.reject(answer) : Promise.resolve({ success: true });
 		},
+		sendOpening: (opening) => {
+			sent.push({ ...opening });
+			const answer = answers.shift() ?? null;
+			return answer
+				? Promise.reject(answer)
+				: Promise.resolve({ _id: 'recorded', offline_id: opening.offline_id });
+		},
+		openingRecorded: (session) => recorded.push(session),
 		owner: () => state.owner,
 		online: () => state.online,
 		notify,
 		exclusive: (work) => work()
 	});
-	return { queue, sent, answers, state, notify, sync };
+	return { queue, sent, answers, recorded, state, notify, sync };
 }
 
 type World = ReturnType<typeof setUp>;
@@ -188,6 +204,75 @@ describe('the page sale sync', () => {
 		expect(world.sent).toHaveLength(1);
 		list.mockRestore();
 		logged.mockRestore();
+	});
+});
+
+describe('replaying a cash-session opening made without connection', () => {
+	const OPENING = 'offline_session_1700000000000';
+	let world: World;
+
+	beforeEach(async () => {
+		world = setUp();
+		vi.useFakeTimers({ now: 1000 });
+		await queueSales(world, ['v-early']);
+		vi.setSystemTime(2000);
+		await world.queue.enqueue(
+			{ offline_id: OPENING, warehouse_id: 'w1', monto_inicial: { usd: 20, bs: 0 } },
+			ANA,
+			CASH_OPENING
+		);
+		vi.useRealTimers();
+	});
+
+	it('sends the opening before every sale, as it was queued, and keeps what the service holds', async () => {
+		await world.sync.run();
+		expect(world.sent.map((s) => s.offline_id)).toEqual([OPENING, 'v-early']);
+		expect(world.sent[0]).not.toHaveProperty('offline_timestamp');
+		expect(world.recorded).toEqual([{ _id: 'recorded', offline_id: OPENING }]);
+		expect(world.notify.success).toHaveBeenCalledExactlyOnceWith(syncedText(1));
+	});
+
+	it('takes the session a 409 carries: the service had it, or another shift is open', async () => {
+		const open = { _id: 'open-one', warehouse_id: 'w1' };
+		world.answers.push(new ApiError(409, 'Ya hay una caja abierta en esta sede.', open));
+		await world.sync.run();
+		expect(world.recorded).toEqual([open]);
+		expect(await world.queue.list(ANA)).toEqual([]);
+	});
+
+	it.each([
+		{ answer: 'no answer', error: NO_ANSWER, retries: 1, rejections: 0 },
+		{ answer: '500', error: refusal(500), retries: 1, rejections: 0 },
+		{ answer: '400', error: refusal(400), retries: 1, rejections: 1 }
+	])('answered $answer: the opening stays and its sales wait', async (row) => {
+		world.answers.push(row.error);
+		await world.sync.run();
+		expect(world.sent.map((s) => s.offline_id)).toEqual([OPENING]);
+		expect(world.recorded).toEqual([]);
+		expect(await world.queue.list(ANA)).toMatchObject([
+			{ id: OPENING, retries: row.retries, rejections: row.rejections },
+			{ id: 'v-early', retries: 0 }
+		]);
+		expect(world.sync.pending).toBe(1);
+	});
+
+	it('discards an opening refused five times with its own words, then lets the sales go', async () => {
+		for (let refusals = 1; refusals <= MAX_REJECTIONS; refusals++) {
+			world.answers.push(refusal(422));
+			await world.sync.run();
+		}
+		expect(world.notify.error).toHaveBeenCalledWith(DISCARDED_OPENING_TEXT);
+		await world.sync.run();
+		expect(await world.queue.list(ANA)).toEqual([]);
+		expect(world.sent.at(-1)?.offline_id).toBe('v-early');
+	});
+
+	it('goes out on following a session online, also when no sale waits', async () => {
+		await world.queue.remove('v-early');
+		await world.sync.refresh();
+		expect(world.sync.pending).toBe(0);
+		await world.sync.follow(ANA);
+		expect(world.sent.map((s) => s.offline_id)).toEqual([OPENING]);
 	});
 });
 

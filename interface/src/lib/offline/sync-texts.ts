@@ -4,6 +4,7 @@ import { formatNumber } from '$lib/core/money';
 export const MAX_REJECTIONS = 5;
 
 export const DISCARDED_TEXT = `Una venta con datos inválidos no pudo sincronizarse tras ${MAX_REJECTIONS} intentos y fue descartada.`;
+export const DISCARDED_OPENING_TEXT = `Una apertura de caja con datos inválidos no pudo sincronizarse tras ${MAX_REJECTIONS} intentos y fue descartada.`;
 export const NOTHING_SYNCED_TEXT =
 	'No se pudo sincronizar. Verifica tu conexión e intenta de nuevo.';
 

@@ -4,7 +4,7 @@ export { default as NumberField } from './NumberField.svelte';
 export { default as Dialog } from './Dialog.svelte';
 export { default as ConfirmDialog } from './ConfirmDialog.svelte';
 export { default as Pager } from './Pager.svelte';
-export { pageWindow } from './pager';
+export { pageSpanText, pageWindow } from './pager';
 export { parseAmount } from './parse-amount';
 export { default as MoneyInput } from './MoneyInput.svelte';
 export { centsAfterKey, centsText } from './cents-entry';

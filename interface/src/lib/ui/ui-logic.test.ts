@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { pageWindow } from './pager';
+import { pageSpanText, pageWindow } from './pager';
 import { parseAmount } from './parse-amount';
 
 describe('parseAmount', () => {
@@ -16,6 +16,18 @@ describe('parseAmount', () => {
 		['1,2,3x', null]
 	])('"%s" → %s', (text, value) => {
 		expect(parseAmount(text)).toBe(value);
+	});
+});
+
+describe('pageSpanText', () => {
+	it.each([
+		[{ page: 1, per_page: 20, total: 95 }, 'productos', '1–20 de 95 productos'],
+		[{ page: 5, per_page: 20, total: 95 }, 'productos', '81–95 de 95 productos'],
+		[{ page: 2, per_page: 50, total: 51 }, 'productos', '51–51 de 51 productos'],
+		[{ page: 3, per_page: 15, total: 42 }, 'turnos', '31–42 de 42 turnos'],
+		[{ page: 1, per_page: 15, total: 0 }, 'turnos', '0–0 de 0 turnos']
+	])('%j of %s reads "%s"', (meta, noun, text) => {
+		expect(pageSpanText(meta, noun)).toBe(text);
 	});
 });
 

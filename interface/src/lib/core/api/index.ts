@@ -20,5 +20,6 @@ export type { PasskeyAssertion, PasskeyList } from './types/webauthn';
 export type * from './types/almacenes';
 export type * from './types/productos';
 export type * from './types/ventas';
+export type * from './types/cajas';
 export { forgetPublicAddress, publicAddress } from './public-address';
 export * from './groups';

@@ -12,6 +12,7 @@ describe('screens announced before they are built', () => {
 		['/pits/ordenes', true],
 		['/home/horarios/plantillas', true],
 		['/ventas/nuevas', false],
+		['/ventas/cajas', false],
 		['/home/no-existe', false],
 		['/inventario/no-existe', false],
 		['/pitstop', false],

@@ -54,7 +54,9 @@ export const SESSION_KEYS = {
 /** Families of local keys completed at run time (`{prefix}{suffix}`). */
 export const STORAGE_PREFIXES = {
 	/** Time stamp of a diagnostic report; suffix: the message trimmed, lower-cased, 100 characters. */
-	reportedError: 'negova_reported_err_'
+	reportedError: 'negova_reported_err_',
+	/** The last known open cash session of a warehouse (JSON); suffix: the warehouse id. */
+	cajaSession: 'negova_caja_session_'
 } as const;
 
 /** Families of session-storage keys completed at run time. */

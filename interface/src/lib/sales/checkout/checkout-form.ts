@@ -34,4 +34,6 @@ export interface CheckoutCart {
 	readonly rateKey: RateKey;
 	readonly warehouseId: string | null;
 	readonly config: VentasConfig;
+	/** The cash shift the screen holds when the settings ask for one (a local one too). */
+	readonly cajaSessionId?: string | null;
 }

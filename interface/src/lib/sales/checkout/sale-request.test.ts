@@ -34,6 +34,15 @@ describe('the sale request', () => {
 		});
 	});
 
+	it.each([
+		['a shift the service recorded', '6760a1b2c3d4e5f601234567', '6760a1b2c3d4e5f601234567'],
+		['a shift opened without connection', 'offline_session_1', 'offline_session_1'],
+		['no shift', null, undefined]
+	])('names the cash shift the screen holds: %s', (_, cajaSessionId, sent) => {
+		const c = { ...cart(), cajaSessionId };
+		expect(saleRequest(form(c), c, ID).caja_session_id).toBe(sent);
+	});
+
 	it('sends bolívar cash in both currencies', () => {
 		const c = cart();
 		const body = saleRequest(form(c, { metodoPago: 'efectivo_bs', receivedText: '500,5' }), c, ID);

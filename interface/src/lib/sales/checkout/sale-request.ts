@@ -54,6 +54,7 @@ export function saleRequest(f: CheckoutForm, cart: CheckoutCart, offlineId: stri
 	};
 	if (cart.rate > 0) body.tasa_valor = cart.rate;
 	if (cart.warehouseId) body.warehouse_id = cart.warehouseId;
+	if (cart.cajaSessionId) body.caja_session_id = cart.cajaSessionId;
 	const cliente = f.sinCliente ? undefined : clienteOf(f.customer, f.telefonoPrefijo);
 	if (cliente) body.cliente = cliente;
 	if (metodo === CASHEA && f.referenciaCashea.trim()) {

@@ -7,6 +7,7 @@ import { isRestaurant, roleKey, session, type RootData } from '$lib/core/session
 import { readItem, STORAGE_KEYS } from '$lib/core/storage';
 import { toast } from '$lib/core/toast';
 import { saleOwner, type SaleOwner } from '$lib/offline';
+import { CashSessionState } from '../cash';
 import { CheckoutState } from '../checkout';
 import { keepSalesConfig, normalizeSalesConfig, readKeptSalesConfig } from '../config';
 import type { VentasConfig } from '$lib/core/api';
@@ -89,6 +90,8 @@ export class NewSaleState {
 	choices = $state.raw<CartChoices>(emptyChoices());
 	/** The customer, the payment and the registration of this sale. */
 	readonly checkout: CheckoutState = new CheckoutState(this);
+	/** The cash shift the sales go into, when the settings ask for one. */
+	readonly cash = new CashSessionState(() => this.owner);
 
 	parkedSales = $state.raw<ParkedSale[]>([]);
 	search = $state('');
@@ -107,6 +110,10 @@ export class NewSaleState {
 	/** An employee always sells from the warehouse of his session. */
 	get warehouseId(): string | null {
 		return this.employee ? (session.warehouse_id ?? this.#root.warehouse_id) : this.chosenWarehouse;
+	}
+	/** The shift the screen holds; every sale carries it. */
+	get cajaSessionId(): string | null {
+		return this.cash.session?._id ?? null;
 	}
 	get owner(): SaleOwner | null {
 		return saleOwner({
