@@ -523,6 +523,7 @@ def smoke(session, server, api_base):
         signed_in_start(again)
         product_editor(again)
         point_of_sale(again)
+        cash_shift(again, api_base)
         sign_out(again)
     tray(session, again)
     two_starts(session)
@@ -660,6 +661,33 @@ return null;
                        lambda found: found in ("$0,00", "sin total"), 10)
     check(chosen is True and isinstance(toast, list) and total in ("$0,00", "sin total"),
           "a quick cash sale is registered inside the host: chosen %s, toasts %s, total after %s" % (chosen, toast, total))
+
+
+def cash_shift(host, api_base):
+    """With cash control on, the point of sale asks for a shift first; opening it inside the host
+    lets the next sale through."""
+    turned_on = host.until("""
+if (window.__cashControl) return window.__cashControl;
+window.__cashControl = 'pending';
+fetch('%s/api/v1/ventas/configuracion', {
+  method: 'PUT',
+  headers: { Authorization: 'Bearer ' + localStorage.getItem('negova_bearer_token'), 'Content-Type': 'application/json' },
+  body: JSON.stringify({ control_caja_enabled: true })
+}).then((r) => { window.__cashControl = r.status; }, (e) => { window.__cashControl = String(e); });
+return 'pending';
+""" % api_base, lambda found: found != 'pending', 10)
+    host.page("setTimeout(() => { location.href = '/ventas/nueva'; }, 50); return true;")
+    blocker = host.until("""
+const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Iniciar Turno y Habilitar POS');
+if (!button) return null;
+button.click();
+return document.body.innerText.includes('Apertura de Turno y Caja Chica');
+""", lambda found: found is not None, 20)
+    badge = host.until("return document.body.innerText.includes('Caja Abierta') || null;", lambda found: found is True, 15)
+    check(turned_on == 200 and blocker is True and badge is True,
+          "with cash control on, a shift is opened inside the host: settings %s, blocker %s, badge %s"
+          % (turned_on, blocker, badge))
+    point_of_sale(host)
 
 
 def sign_out(host):

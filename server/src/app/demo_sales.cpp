@@ -134,11 +134,12 @@ void seed_demo_sales(modules::Context& ctx, std::string_view email, common::Inst
         return std::pair{r.rows.at(0).text(0), r.rows.at(0).text(1)};
     });
     const http::Actor owner{user_id, org_id, "owner", modules::auth::permissions_for("owner", {}), "", http::Credential::cookie};
-    modules::ventas::VentasService sales(ctx);
-    sales.update_config(owner, json::object{{"ventas_fiadas", true}, {"ventas_en_cuotas", true}});
     const auto warehouse = ctx.db.read_value([&](db::Tx& tx) {
         return tx.query("SELECT _id FROM almacenes WHERE org_id = $1 AND is_default = 1", {org_id}).rows.at(0).text(0);
     });
+    modules::ventas::VentasService sales(ctx);
+    // The point of sale opens on the main warehouse, as a shop that set itself up would.
+    sales.update_config(owner, json::object{{"ventas_fiadas", true}, {"ventas_en_cuotas", true}, {"warehouse_id", warehouse}});
 
     const auto today = common::business_day_bounds(common::business_day(now)).first;
     for (const auto& s : kSales) {

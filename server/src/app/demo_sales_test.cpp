@@ -29,6 +29,12 @@ TEST_P(DemoSalesTest, TheDemoBusinessHasDaysOfSalesOfEveryKind) {
         return tx.query("SELECT numero_venta, fecha, estado, metodo_pago, doc FROM ventas ORDER BY numero_venta").rows;
     });
     ASSERT_GE(rows.size(), 8u);
+    // The point of sale opens on the main warehouse.
+    const auto [config, main] = db->read_value([&](db::Tx& tx) {
+        return std::pair{tx.query("SELECT doc FROM ventas_config").rows.at(0).text(0),
+                         tx.query("SELECT _id FROM almacenes WHERE is_default = 1").rows.at(0).text(0)};
+    });
+    EXPECT_EQ(boost::json::parse(config).at("warehouse_id"), main.c_str());
     std::set<std::string> kinds;
     std::string previous;
     int with_change = 0;
