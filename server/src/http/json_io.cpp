@@ -105,4 +105,9 @@ std::optional<bool> JsonReader::optional_boolean(std::string_view field) const {
     return boolean(field);
 }
 
+const boost::json::value* present(const boost::json::object& o, std::string_view key) {
+    const auto* v = o.if_contains(key);
+    return v && !v->is_null() ? v : nullptr;
+}
+
 }  // namespace negova::http

@@ -21,6 +21,9 @@ boost::json::value parse_json_body(const Request& request);
 /// The request's body as a JSON object; 422 with `refusal` for anything else (an empty body too).
 const boost::json::object& object_body(const Request& request, std::string_view refusal);
 
+/// The member `key` of `o` when it is present and not null, else nullptr.
+const boost::json::value* present(const boost::json::object& o, std::string_view key);
+
 /// Reads members of a JSON object body; every refusal is a 422 whose message names the field.
 class JsonReader {
 public:

@@ -5,6 +5,7 @@
 #include "common/paging.hpp"
 #include "common/validation.hpp"
 #include "http/errors.hpp"
+#include "http/json_io.hpp"
 #include "modules/cajas/cajas_repo.hpp"
 
 #include <boost/json/array.hpp>
@@ -26,13 +27,8 @@ const std::string& org_of(const http::Actor& actor) {
     return actor.org_id;
 }
 
-const json::value* member(const json::object& o, std::string_view key) {
-    const auto* v = o.if_contains(key);
-    return v && !v->is_null() ? v : nullptr;
-}
-
 std::string text_in(const json::object& body, std::string_view field, std::size_t max_chars) {
-    const auto* v = member(body, field);
+    const auto* v = http::present(body, field);
     if (!v) return {};
     if (!v->is_string()) throw ValidationError(std::string(field), "El campo " + std::string(field) + " debe ser un texto");
     return common::optional_text(field, v->get_string(), max_chars);
@@ -251,7 +247,7 @@ json::object CajasService::closing_summary(const http::Actor& actor, std::string
 json::object CajasService::close(const http::Actor& actor, const json::object& body, common::Instant now) {
     const auto& org_id = org_of(actor);
     const auto session_id = session_id_in(body);
-    if (!member(body, "monto_real_declarado")) {
+    if (!http::present(body, "monto_real_declarado")) {
         throw ValidationError("monto_real_declarado", "Por favor declare el conteo físico en ambas monedas.");
     }
     const auto declarado = read_monto(body, "monto_real_declarado");

@@ -2,6 +2,7 @@
 
 #include "common/money.hpp"
 #include "common/validation.hpp"
+#include "http/json_io.hpp"
 
 #include <algorithm>
 
@@ -41,19 +42,14 @@ std::size_t index_of(std::string_view key) {
     return static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
 }
 
-const json::value* member(const json::object& o, std::string_view key) {
-    const auto* v = o.if_contains(key);
-    return v && !v->is_null() ? v : nullptr;
-}
-
 std::string text_of(const json::object& o, std::string_view key) {
-    const auto* v = member(o, key);
+    const auto* v = http::present(o, key);
     return v && v->is_string() ? std::string(v->get_string()) : std::string();
 }
 
 // Stored records were written by the service, so a value that is not a number reads as 0.
 std::int64_t cents_of(const json::object& o, std::string_view key) {
-    const auto* v = member(o, key);
+    const auto* v = http::present(o, key);
     if (!v || !v->is_number()) return 0;
     try {
         return common::to_cents(v->to_number<double>());
@@ -64,7 +60,7 @@ std::int64_t cents_of(const json::object& o, std::string_view key) {
 
 std::int64_t amount_in(const json::object& body, std::string_view key, std::string_view field,
                        const std::string& negative_message) {
-    const auto* v = member(body, key);
+    const auto* v = http::present(body, key);
     if (!v) return 0;
     if (!v->is_number()) throw ValidationError(std::string(field), "El campo " + std::string(field) + " debe ser un número");
     const double x = v->to_number<double>();
@@ -79,22 +75,22 @@ VentaDeCaja VentaDeCaja::from_record(std::string estado, std::string metodo_pago
     v.estado = std::move(estado);
     v.metodo_pago = std::move(metodo_pago);
     v.total = total;
-    if (const auto* tasa = member(doc, "tasa_cambio"); tasa && tasa->is_object()) {
-        if (const auto* valor = member(tasa->get_object(), "valor"); valor && valor->is_number()) {
+    if (const auto* tasa = http::present(doc, "tasa_cambio"); tasa && tasa->is_object()) {
+        if (const auto* valor = http::present(tasa->get_object(), "valor"); valor && valor->is_number()) {
             try {
                 v.rate_units = common::to_rate_units(valor->to_number<double>());
             } catch (const std::exception&) {
             }
         }
     }
-    if (const auto* pagos = member(doc, "pagos"); pagos && pagos->is_array()) {
+    if (const auto* pagos = http::present(doc, "pagos"); pagos && pagos->is_array()) {
         for (const auto& p : pagos->get_array()) {
             if (p.is_object()) v.partes.push_back({text_of(p.get_object(), "metodo"), cents_of(p.get_object(), "monto_usd")});
         }
     }
     v.vuelto_usd_cents = cents_of(doc, "vuelto_usd");
-    if (const auto* plan = member(doc, "plan_pago"); plan && plan->is_object()) {
-        if (const auto* inicial = member(plan->get_object(), "pago_inicial"); inicial && inicial->is_object()) {
+    if (const auto* plan = http::present(doc, "plan_pago"); plan && plan->is_object()) {
+        if (const auto* inicial = http::present(plan->get_object(), "pago_inicial"); inicial && inicial->is_object()) {
             const auto& i = inicial->get_object();
             const auto metodo = text_of(i, "metodo_pago");
             v.pago_inicial = Parte{metodo.empty() ? "efectivo" : metodo, cents_of(i, "monto_usd")};
@@ -158,7 +154,7 @@ bool needs_note(Monto diferencia) { return diferencia.usd != 0 || diferencia.bs 
 json::object monto_json(Monto m) { return {{"usd", common::from_cents(m.usd)}, {"bs", common::from_cents(m.bs)}}; }
 
 Monto read_monto(const json::object& body, std::string_view field) {
-    const auto* v = member(body, field);
+    const auto* v = http::present(body, field);
     if (!v) return {};
     if (!v->is_object()) throw ValidationError(std::string(field), "El campo " + std::string(field) + " debe tener usd y bs");
     const auto& o = v->get_object();
@@ -168,7 +164,7 @@ Monto read_monto(const json::object& body, std::string_view field) {
 }
 
 Movimiento read_movimiento(const json::object& body, std::string_view kind) {
-    const auto* concepto = member(body, "concepto");
+    const auto* concepto = http::present(body, "concepto");
     if (concepto && !concepto->is_string()) throw ValidationError("concepto", "El campo concepto debe ser un texto");
     auto text = common::optional_text("concepto", concepto ? std::string_view(concepto->get_string()) : "", kMaxConcepto);
     if (text.empty()) throw ValidationError("concepto", "Debe ingresar un concepto para el " + std::string(kind) + ".");
@@ -181,7 +177,7 @@ Movimiento read_movimiento(const json::object& body, std::string_view kind) {
 }
 
 std::string read_notas_cierre(const json::object& body, Monto diferencia) {
-    const auto* notas = member(body, "notas_cierre");
+    const auto* notas = http::present(body, "notas_cierre");
     if (notas && !notas->is_string()) throw ValidationError("notas_cierre", "El campo notas_cierre debe ser un texto");
     auto text = common::optional_text("notas_cierre", notas ? std::string_view(notas->get_string()) : "", kMaxNotas);
     if (text.empty() && needs_note(diferencia)) {

@@ -4,6 +4,7 @@
 #include "common/money.hpp"
 #include "common/quantity.hpp"
 #include "common/validation.hpp"
+#include "http/json_io.hpp"
 #include "modules/tasa/rate_rule.hpp"
 
 #include <algorithm>
@@ -27,22 +28,16 @@ constexpr double kMaxTimestamp = 1e14;
     throw ValidationError(std::string(field), message);
 }
 
-// A member that is present and not null.
-const json::value* member(const json::object& o, std::string_view key) {
-    const auto* v = o.if_contains(key);
-    return v && !v->is_null() ? v : nullptr;
-}
-
 std::string text(const json::object& o, std::string_view key, std::size_t max_chars, std::string_view field = {}) {
     if (field.empty()) field = key;
-    const auto* v = member(o, key);
+    const auto* v = http::present(o, key);
     if (!v) return {};
     if (!v->is_string()) refuse(field, "El campo " + std::string(field) + " debe ser un texto");
     return common::optional_text(field, v->get_string(), max_chars);
 }
 
 std::optional<double> number(const json::object& o, std::string_view key, std::string_view field) {
-    const auto* v = member(o, key);
+    const auto* v = http::present(o, key);
     if (!v) return std::nullopt;
     if (!v->is_number()) refuse(field, "El campo " + std::string(field) + " debe ser un número");
     return v->to_number<double>();
@@ -62,7 +57,7 @@ const json::object& object_in(const json::value& v, std::string_view field) {
 }
 
 const json::array* list(const json::object& o, std::string_view key) {
-    const auto* v = member(o, key);
+    const auto* v = http::present(o, key);
     if (!v) return nullptr;
     if (!v->is_array()) refuse(key, "El campo " + std::string(key) + " debe ser una lista");
     return &v->get_array();
@@ -82,7 +77,7 @@ SaleItem read_item(const json::object& e) {
     item.nombre = text(e, "nombre", 200);
     const auto shown = item.nombre.empty() ? item.producto_id : item.nombre;
 
-    const auto* quantity = member(e, "cantidad") ? "cantidad" : "cantidad_presentaciones";
+    const auto* quantity = http::present(e, "cantidad") ? "cantidad" : "cantidad_presentaciones";
     const auto q = number(e, quantity, field);
     const auto bad_quantity = "La cantidad de " + shown + " debe ser un número mayor a 0";
     try {
@@ -95,7 +90,7 @@ SaleItem read_item(const json::object& e) {
 
     item.presentacion_id = text(e, "presentacion_id", 64);
     item.variante_id = text(e, "variante_id", 64);
-    const auto price = amount(e, member(e, "precio_usd") ? "precio_usd" : "precio_unitario");
+    const auto price = amount(e, http::present(e, "precio_usd") ? "precio_usd" : "precio_unitario");
     if (!price) refuse(field, "Indica el precio de " + shown);
     item.precio_cents = *price;
     item.precio_original_cents = amount(e, "precio_original").value_or(item.precio_cents);
@@ -220,7 +215,7 @@ Pago read_payment(const json::object& body) {
     p.recibido_bs_cents = positive(amount(body, "monto_recibido_bs"));
     if (const auto* rows = list(body, "pagos")) p.partes = read_parts(*rows);
     if (p.estado == "en_cuotas") {
-        if (const auto* plan = member(body, "plan_pago")) p.plan = read_plan(object_in(*plan, "plan_pago"));
+        if (const auto* plan = http::present(body, "plan_pago")) p.plan = read_plan(object_in(*plan, "plan_pago"));
     }
     return p;
 }
@@ -234,24 +229,24 @@ SaleRequest read_sale_request(const json::object& body) {
     if (items->size() > kMaxItems) refuse("items", "Una venta admite como máximo 500 productos");
     for (const auto& v : *items) out.items.push_back(read_item(object_in(v, "items")));
 
-    const auto* total = member(body, "total");
-    const auto* usd = total && total->is_object() ? member(total->get_object(), "usd") : nullptr;
+    const auto* total = http::present(body, "total");
+    const auto* usd = total && total->is_object() ? http::present(total->get_object(), "usd") : nullptr;
     if (!usd) refuse("total", "Envía el total de la venta en dólares");
     out.total_usd_cents = *amount(total->get_object(), "usd", "total");
 
     out.pago = read_payment(body);
-    if (const auto* sin = member(body, "sin_cliente")) {
+    if (const auto* sin = http::present(body, "sin_cliente")) {
         if (!sin->is_bool()) refuse("sin_cliente", "El campo sin_cliente debe ser verdadero o falso");
         out.sin_cliente = sin->get_bool();
     }
-    if (const auto* c = member(body, "cliente"); c && !out.sin_cliente) out.cliente = read_customer(object_in(*c, "cliente"));
+    if (const auto* c = http::present(body, "cliente"); c && !out.sin_cliente) out.cliente = read_customer(object_in(*c, "cliente"));
     require_customer(out);
 
     read_rate(body, out);
     out.warehouse_id = text(body, "warehouse_id", 64);
     out.referencia_pago = text(body, "referencia_pago", 40);
     out.referencia_cashea = text(body, "referencia_cashea", 40);
-    if (const auto* values = member(body, "custom_field_values")) out.custom_field_values = read_custom_values(*values);
+    if (const auto* values = http::present(body, "custom_field_values")) out.custom_field_values = read_custom_values(*values);
     if (const auto* images = list(body, "sale_images")) out.sale_images = read_images(*images);
     out.notas_venta = text(body, "notas_venta", 2000);
     read_offline_key(body, out);
