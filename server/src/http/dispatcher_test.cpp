@@ -155,6 +155,17 @@ TEST_F(DispatcherTest, RequestIdIsEchoedWhenSaneAndMadeOtherwise) {
     }
 }
 
+TEST_F(DispatcherTest, EveryAnswerRefusesFramingBySomeoneElseAndTypeGuessing) {
+    for (const auto* path : {"/api/v1/eco", "/api/v1/no-existe", "/"}) {
+        auto r = make(Verb::get, path);
+        const auto reply = dispatcher.handle(r);
+        EXPECT_EQ(reply.header("Content-Security-Policy"), "frame-ancestors 'self'") << path;
+        EXPECT_EQ(reply.header("X-Frame-Options"), "SAMEORIGIN") << path;
+        EXPECT_EQ(reply.header("X-Content-Type-Options"), "nosniff") << path;
+        EXPECT_EQ(reply.header("Referrer-Policy"), "strict-origin-when-cross-origin") << path;
+    }
+}
+
 TEST_F(DispatcherTest, CorsOnlyForListedOriginsAndNeverAWildcard) {
     struct Case {
         Verb verb;

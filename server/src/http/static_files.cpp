@@ -29,6 +29,7 @@ constexpr std::array kTypes{
     TypeRow{".wasm", "application/wasm"},
     TypeRow{".woff2", "font/woff2"},
     TypeRow{".woff", "font/woff"},
+    TypeRow{".ttf", "font/ttf"},
     TypeRow{".svg", "image/svg+xml"},
     TypeRow{".png", "image/png"},
     TypeRow{".jpg", "image/jpeg"},
