@@ -1,5 +1,7 @@
 #include "db/collection.hpp"
 
+#include <boost/json/parse.hpp>
+
 #include <algorithm>
 
 namespace negova::db {
@@ -19,6 +21,13 @@ void create_collection(Tx& tx, std::string_view table, std::string_view typed_co
 
     tx.execute("CREATE TABLE " + name + " (" + columns + ")");
     tx.execute("CREATE INDEX " + name + "_org_created ON " + name + " (org_id, created_at)");
+}
+
+Value text_or_null(std::string_view text) { return text.empty() ? Value(nullptr) : Value(std::string(text)); }
+
+boost::json::object doc_object(const std::string& text) {
+    auto v = boost::json::parse(text);
+    return v.is_object() ? std::move(v.as_object()) : boost::json::object{};
 }
 
 }  // namespace negova::db

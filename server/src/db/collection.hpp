@@ -11,6 +11,9 @@
 
 #include "db/database.hpp"
 
+#include <boost/json/object.hpp>
+
+#include <string>
 #include <string_view>
 
 namespace negova::db {
@@ -19,5 +22,11 @@ namespace negova::db {
 /// may be empty) and an index on (org_id, created_at). `table` must be a plain lower-case name.
 /// For use inside migrations; its output never changes, so old migrations keep their meaning.
 void create_collection(Tx& tx, std::string_view table, std::string_view typed_columns);
+
+/// The value of an optional text column: NULL for empty text.
+Value text_or_null(std::string_view text);
+
+/// A `doc` column read back; anything but an object (never written so) reads as {}.
+boost::json::object doc_object(const std::string& text);
 
 }  // namespace negova::db

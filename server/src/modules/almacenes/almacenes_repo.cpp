@@ -1,6 +1,7 @@
 #include "modules/almacenes/almacenes_repo.hpp"
 
-#include <boost/json/parse.hpp>
+#include "db/collection.hpp"
+
 #include <boost/json/serialize.hpp>
 
 namespace negova::modules::almacenes::repo {
@@ -8,18 +9,13 @@ namespace {
 
 namespace json = boost::json;
 
-json::object object_of(const std::string& text) {
-    auto v = json::parse(text);
-    return v.is_object() ? std::move(v.as_object()) : json::object{};
-}
-
 constexpr std::string_view kSelect =
     "SELECT a._id, a.nombre, a.is_default, a.doc, a.created_at, a.updated_at,"
     " (SELECT COUNT(*) FROM productos p WHERE p.org_id = a.org_id AND p.warehouse_id = a._id AND p.deleted_at IS NULL)"
     " AS product_count FROM almacenes a";
 
 Warehouse from_row(const db::Row& r) {
-    return {r.text("_id"), r.text("nombre"), r.integer("is_default") != 0, object_of(r.text("doc")),
+    return {r.text("_id"), r.text("nombre"), r.integer("is_default") != 0, db::doc_object(r.text("doc")),
             r.integer("product_count"), r.text("created_at"), r.text("updated_at")};
 }
 
@@ -78,7 +74,7 @@ std::vector<Transfer> transfers(db::Tx& tx, std::string_view org_id, std::int64_
                                   " LIMIT $2 OFFSET $3",
                                   {std::string(org_id), limit, skip}).rows) {
         out.push_back({r.text("_id"), r.text("producto_id"), r.text("from_warehouse_id"), r.text("to_warehouse_id"),
-                       r.integer("cantidad_milli"), r.text("user_id"), object_of(r.text("doc")), r.text("created_at")});
+                       r.integer("cantidad_milli"), r.text("user_id"), db::doc_object(r.text("doc")), r.text("created_at")});
     }
     return out;
 }
@@ -99,7 +95,7 @@ std::vector<StockRow> stock_rows(db::Tx& tx, std::string_view org_id) {
                                   " AND pr.activa = 1 AND pr.stock_propio_milli IS NOT NULL) AS has_own_packs"
                                   " FROM productos p WHERE p.org_id = $1 AND p.deleted_at IS NULL ORDER BY p.nombre_orden, p._id",
                                   {std::string(org_id)}).rows) {
-        StockRow row{r.text("_id"), r.text("link_id"), r.text("warehouse_id"), r.text("nombre"), object_of(r.text("doc")),
+        StockRow row{r.text("_id"), r.text("link_id"), r.text("warehouse_id"), r.text("nombre"), db::doc_object(r.text("doc")),
                      std::nullopt, r.integer("sold_by_weight") != 0,
                      r.integer("has_variants") != 0 || r.integer("has_own_packs") != 0};
         if (!r.is_null(5)) row.stock_milli = r.integer("stock_milli");

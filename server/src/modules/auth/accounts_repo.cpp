@@ -1,6 +1,7 @@
 #include "modules/auth/accounts_repo.hpp"
 
 #include "common/ids.hpp"
+#include "db/collection.hpp"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -30,8 +31,6 @@ constexpr std::string_view kUserColumns =
     "SELECT _id, email, password_hash, first_name, email_verified, default_organization_id, doc, created_at"
     " FROM users ";
 
-db::Value nullable(std::string_view text) { return text.empty() ? db::Value(nullptr) : db::Value(std::string(text)); }
-
 Membership membership_row(const db::Row& r) {
     return {r.text("org_id"), r.text("name"), r.text("subscription_plan"), r.text("role"), r.text("warehouse_id"),
             r.integer("mesero_puede_cobrar") != 0, r.integer("cocina_puede_gestionar_stock") != 0};
@@ -57,7 +56,7 @@ void insert_user(db::Tx& tx, const UserRow& u, std::string_view at) {
     tx.execute(
         "INSERT INTO users (_id, email, password_hash, first_name, email_verified, default_organization_id, doc,"
         " created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $8)",
-        {u.id, u.email, u.password_hash, u.first_name, std::int64_t{u.email_verified}, nullable(u.default_organization_id),
+        {u.id, u.email, u.password_hash, u.first_name, std::int64_t{u.email_verified}, db::text_or_null(u.default_organization_id),
          json::serialize(u.doc), std::string(at)});
 }
 
@@ -65,7 +64,7 @@ void update_user(db::Tx& tx, const UserRow& u, std::string_view at) {
     tx.execute(
         "UPDATE users SET password_hash = $2, first_name = $3, email_verified = $4, default_organization_id = $5,"
         " doc = $6, updated_at = $7 WHERE _id = $1",
-        {u.id, u.password_hash, u.first_name, std::int64_t{u.email_verified}, nullable(u.default_organization_id),
+        {u.id, u.password_hash, u.first_name, std::int64_t{u.email_verified}, db::text_or_null(u.default_organization_id),
          json::serialize(u.doc), std::string(at)});
 }
 
@@ -205,7 +204,7 @@ void put_throttle(db::Tx& tx, std::string_view key, const ThrottleRow& row) {
         "INSERT INTO login_throttle (throttle_key, failures, last_failure_at, locked_until) VALUES ($1, $2, $3, $4)"
         " ON CONFLICT (throttle_key) DO UPDATE SET failures = excluded.failures,"
         " last_failure_at = excluded.last_failure_at, locked_until = excluded.locked_until",
-        {std::string(key), row.failures, row.last_failure_at, nullable(row.locked_until)});
+        {std::string(key), row.failures, row.last_failure_at, db::text_or_null(row.locked_until)});
 }
 
 void clear_throttle(db::Tx& tx, std::string_view key) {

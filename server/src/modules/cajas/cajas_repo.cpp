@@ -2,8 +2,8 @@
 
 #include "common/ids.hpp"
 #include "common/money.hpp"
+#include "db/collection.hpp"
 
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
 namespace negova::modules::cajas::repo {
@@ -15,13 +15,6 @@ constexpr std::string_view kColumns =
     "_id, warehouse_id, opened_at, closed_at, monto_inicial_usd_cents, monto_inicial_bs_cents,"
     " monto_esperado_usd_cents, monto_esperado_bs_cents, monto_declarado_usd_cents, monto_declarado_bs_cents,"
     " offline_id, doc";
-
-db::Value nullable(std::string_view text) { return text.empty() ? db::Value(nullptr) : db::Value(std::string(text)); }
-
-json::object object_of(const std::string& text) {
-    auto v = json::parse(text);
-    return v.is_object() ? std::move(v.as_object()) : json::object{};
-}
 
 std::optional<Monto> monto_at(const db::Row& row, std::string_view usd, std::string_view bs) {
     if (!row.at(usd)) return std::nullopt;
@@ -37,7 +30,7 @@ SessionRow session_of(const db::Row& row) {
             .esperado = monto_at(row, "monto_esperado_usd_cents", "monto_esperado_bs_cents"),
             .declarado = monto_at(row, "monto_declarado_usd_cents", "monto_declarado_bs_cents"),
             .offline_id = row.text("offline_id"),
-            .doc = object_of(row.text("doc"))};
+            .doc = db::doc_object(row.text("doc"))};
 }
 
 std::optional<SessionRow> first(const db::Result& r) {
@@ -78,8 +71,8 @@ void insert(db::Tx& tx, std::string_view org_id, const SessionRow& s, std::strin
     tx.execute("INSERT INTO cajas_sesiones (_id, org_id, warehouse_id, opened_at, estado, monto_inicial_usd_cents,"
                " monto_inicial_bs_cents, offline_id, doc, created_at, updated_at)"
                " VALUES ($1, $2, $3, $4, 'abierta', $5, $6, $7, $8, $9, $9)",
-               {s.id, std::string(org_id), nullable(s.warehouse_id), s.opened_at, s.inicial.usd, s.inicial.bs,
-                nullable(s.offline_id), json::serialize(s.doc), std::string(at)});
+               {s.id, std::string(org_id), db::text_or_null(s.warehouse_id), s.opened_at, s.inicial.usd, s.inicial.bs,
+                db::text_or_null(s.offline_id), json::serialize(s.doc), std::string(at)});
 }
 
 void add_movement(db::Tx& tx, std::string_view org_id, std::string_view session_id, std::string_view tipo,
@@ -100,7 +93,7 @@ std::map<std::string, Movements> movements(db::Tx& tx, std::string_view org_id, 
     for (const auto& row : r.rows) {
         auto& m = out[row.text("session_id")];
         const Monto monto{row.integer("monto_usd_cents"), row.integer("monto_bs_cents")};
-        const auto doc = object_of(row.text("doc"));
+        const auto doc = db::doc_object(row.text("doc"));
         const auto* concepto = doc.if_contains("concepto");
         json::object record{{"_id", row.text("_id")},
                             {"concepto", concepto && concepto->is_string() ? concepto->get_string() : ""},
@@ -126,7 +119,7 @@ std::vector<VentaDeCaja> sales(db::Tx& tx, std::string_view org_id, std::string_
     for (const auto& row : r.rows) {
         out.push_back(VentaDeCaja::from_record(row.text("estado"), row.text("metodo_pago"),
                                                {row.integer("total_usd_cents"), row.integer("total_bs_cents")},
-                                               object_of(row.text("doc"))));
+                                               db::doc_object(row.text("doc"))));
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "modules/organization/organization_repo.hpp"
 
 #include "common/ids.hpp"
+#include "db/collection.hpp"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -9,8 +10,6 @@ namespace negova::modules::organization::repo {
 namespace {
 
 namespace json = boost::json;
-
-db::Value nullable(std::string_view text) { return text.empty() ? db::Value(nullptr) : db::Value(std::string(text)); }
 
 constexpr std::string_view kMemberColumns =
     "SELECT m.user_id, u.first_name, u.doc, u.email, m.role, m.created_at, m.warehouse_id, m.local_id,"
@@ -81,7 +80,7 @@ void set_assignment(db::Tx& tx, std::string_view org_id, std::string_view user_i
     tx.execute(
         "UPDATE memberships SET warehouse_id = $3, local_id = $4, estacion_id = $5, updated_at = $6"
         " WHERE org_id = $1 AND user_id = $2",
-        {std::string(org_id), std::string(user_id), nullable(warehouse_id), nullable(local_id), nullable(estacion_id),
+        {std::string(org_id), std::string(user_id), db::text_or_null(warehouse_id), db::text_or_null(local_id), db::text_or_null(estacion_id),
          std::string(at)});
 }
 

@@ -1,5 +1,7 @@
 #include "modules/pedidos/pedidos_repo.hpp"
 
+#include "db/collection.hpp"
+
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
@@ -9,8 +11,6 @@ namespace {
 constexpr std::string_view kColumns =
     "_id, producto_id, variante_id, presentacion_id, delta_milli, cantidad_milli, costo_usd_micros,"
     " costo_bs_micros, fecha_pedido, compra_id, doc, created_at";
-
-db::Value nullable(const std::string& text) { return text.empty() ? db::Value(nullptr) : db::Value(text); }
 
 StockEntry entry_of(const db::Row& r) {
     return {r.text(0),    r.text(1),    r.text(2),    r.text(3), r.integer(4),
@@ -24,9 +24,9 @@ void insert(db::Tx& tx, std::string_view org_id, const StockEntry& e) {
     tx.execute("INSERT INTO pedidos (_id, org_id, producto_id, variante_id, presentacion_id, delta_milli,"
                " cantidad_milli, costo_usd_micros, costo_bs_micros, fecha_pedido, compra_id, doc, created_at,"
                " updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $13)",
-               {e.id, std::string(org_id), e.producto_id, nullable(e.variante_id), nullable(e.presentacion_id),
+               {e.id, std::string(org_id), e.producto_id, db::text_or_null(e.variante_id), db::text_or_null(e.presentacion_id),
                 e.delta_milli, e.cantidad_milli, e.costo_usd_micros, e.costo_bs_micros, e.fecha_pedido,
-                nullable(e.compra_id), boost::json::serialize(e.doc), e.created_at});
+                db::text_or_null(e.compra_id), boost::json::serialize(e.doc), e.created_at});
 }
 
 std::optional<StockEntry> find(db::Tx& tx, std::string_view org_id, std::string_view id) {

@@ -2,11 +2,11 @@
 
 #include "common/money.hpp"
 #include "common/search_text.hpp"
+#include "db/collection.hpp"
 #include "db/paging.hpp"
 #include "modules/productos/inventory_totals.hpp"
 
 #include <boost/json/array.hpp>
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
 #include <algorithm>
@@ -28,11 +28,6 @@ std::optional<std::int64_t> optional_integer(const db::Row& r, std::string_view 
 
 db::Value value_of(const std::optional<std::int64_t>& v) { return v ? db::Value(*v) : db::Value(nullptr); }
 
-json::object object_of(const std::string& text) {
-    auto v = json::parse(text);
-    return v.is_object() ? std::move(v.as_object()) : json::object{};
-}
-
 StoredProduct from_row(const db::Row& r) {
     StoredProduct p;
     p.meta = {r.text("_id"), r.text("created_at"), r.text("updated_at")};
@@ -47,7 +42,7 @@ StoredProduct from_row(const db::Row& r) {
     rec.stock_milli = optional_integer(r, "stock_milli");
     rec.stock_minimo_milli = optional_integer(r, "stock_minimo_milli");
     rec.sold_by_weight = r.integer("sold_by_weight") != 0;
-    rec.doc = object_of(r.text("doc"));
+    rec.doc = db::doc_object(r.text("doc"));
     if (auto* custom = rec.doc.if_contains("custom"); custom && custom->is_object()) rec.custom = custom->as_object();
     rec.doc.erase("custom");
     return p;
@@ -85,7 +80,7 @@ void load_children(db::Tx& tx, std::string_view org_id, std::vector<StoredProduc
         pack.activa = r.integer("activa") != 0;
         pack.precio_usd_cents = r.integer("precio_usd_cents");
         pack.stock_propio_milli = optional_integer(r, "stock_propio_milli");
-        pack.doc = object_of(r.text("doc"));
+        pack.doc = db::doc_object(r.text("doc"));
         if (const auto* f = pack.doc.if_contains("factor"); f && f->is_int64()) pack.factor = f->as_int64();
         by_id.find(r.text("producto_id"))->second->record.presentaciones.push_back(std::move(pack));
     }
@@ -97,7 +92,7 @@ void load_children(db::Tx& tx, std::string_view org_id, std::vector<StoredProduc
         v.activa = r.integer("activa") != 0;
         v.precio_usd_cents = optional_integer(r, "precio_usd_cents");
         v.stock_milli = r.integer("stock_milli");
-        v.doc = object_of(r.text("doc"));
+        v.doc = db::doc_object(r.text("doc"));
         by_id.find(r.text("producto_id"))->second->record.variantes.push_back(std::move(v));
     }
 }
@@ -289,7 +284,7 @@ ListPage list(db::Tx& tx, std::string_view org_id, const ListFilter& f, const co
 ColumnConfig column_config(db::Tx& tx, std::string_view org_id) {
     const auto r = tx.query("SELECT doc FROM producto_columnas WHERE org_id = $1", {std::string(org_id)});
     if (r.empty()) return default_column_config();
-    return stored_column_config(object_of(r.rows.front().text(0)));
+    return stored_column_config(db::doc_object(r.rows.front().text(0)));
 }
 
 void save_column_config(db::Tx& tx, std::string_view org_id, const ColumnConfig& config, std::string_view at) {

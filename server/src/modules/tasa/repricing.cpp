@@ -2,6 +2,7 @@
 
 #include "common/money.hpp"
 #include "common/validation.hpp"
+#include "db/collection.hpp"
 #include "http/errors.hpp"
 #include "http/log.hpp"
 #include "modules/productos/inventory_totals.hpp"
@@ -37,8 +38,6 @@ struct AutoSync {
 };
 
 json::value time_or_null(const std::string& at) { return at.empty() ? json::value(nullptr) : json::value(at); }
-db::Value nullable(const std::string& at) { return at.empty() ? db::Value(nullptr) : db::Value(at); }
-
 AutoSync load(db::Tx& tx, std::string_view org_id) {
     const auto r = tx.query("SELECT enabled, warehouse_id, tasa, frequency, last_sync, next_sync, last_manual_test,"
                             " last_price_update FROM auto_precios WHERE org_id = $1",
@@ -57,8 +56,8 @@ void save(db::Tx& tx, std::string_view org_id, const AutoSync& s) {
                " next_sync = excluded.next_sync, last_manual_test = excluded.last_manual_test,"
                " last_price_update = excluded.last_price_update",
                {std::string(org_id), std::int64_t{s.enabled ? 1 : 0}, s.warehouse_id, s.tasa, s.frequency,
-                nullable(s.last_sync), nullable(s.next_sync), nullable(s.last_manual_test),
-                nullable(s.last_price_update)});
+                db::text_or_null(s.last_sync), db::text_or_null(s.next_sync), db::text_or_null(s.last_manual_test),
+                db::text_or_null(s.last_price_update)});
 }
 
 json::object config_json(const AutoSync& s) {

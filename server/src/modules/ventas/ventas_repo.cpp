@@ -1,6 +1,7 @@
 #include "modules/ventas/ventas_repo.hpp"
 
-#include <boost/json/parse.hpp>
+#include "db/collection.hpp"
+
 #include <boost/json/serialize.hpp>
 
 #include <string>
@@ -10,19 +11,12 @@ namespace {
 
 namespace json = boost::json;
 
-db::Value nullable(std::string_view text) { return text.empty() ? db::Value(nullptr) : db::Value(std::string(text)); }
-
-json::object object_of(const std::string& text) {
-    auto v = json::parse(text);
-    return v.is_object() ? std::move(v.as_object()) : json::object{};
-}
-
 }  // namespace
 
 json::object config(db::Tx& tx, std::string_view org_id) {
     const auto r = tx.query("SELECT doc FROM ventas_config WHERE org_id = $1", {std::string(org_id)});
     if (r.empty()) return {};
-    return object_of(r.rows.front().text(0));
+    return db::doc_object(r.rows.front().text(0));
 }
 
 void save_config(db::Tx& tx, std::string_view org_id, const json::object& doc, std::string_view at) {
@@ -49,7 +43,7 @@ Seller seller(db::Tx& tx, std::string_view org_id, std::string_view user_id) {
     if (r.empty()) return {};
     const auto& row = r.rows.front();
     std::string name = row.text("first_name");
-    const auto doc = object_of(row.text("doc"));
+    const auto doc = db::doc_object(row.text("doc"));
     if (const auto* last = doc.if_contains("last_name"); last && last->is_string() && !last->get_string().empty()) {
         name += " " + std::string(last->get_string());
     }
@@ -83,8 +77,8 @@ void insert_sale(db::Tx& tx, std::string_view org_id, const SaleRow& s, std::str
         " requiere_revision, doc, created_at, updated_at)"
         " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $18)",
         {s.id, std::string(org_id), s.numero_venta, s.fecha, s.estado, s.metodo_pago, s.total_usd_cents,
-         s.total_bs_cents, s.pendiente_usd_cents, nullable(s.warehouse_id), nullable(s.caja_session_id), s.user_id,
-         nullable(s.cliente_id), nullable(s.offline_id),
+         s.total_bs_cents, s.pendiente_usd_cents, db::text_or_null(s.warehouse_id), db::text_or_null(s.caja_session_id), s.user_id,
+         db::text_or_null(s.cliente_id), db::text_or_null(s.offline_id),
          s.offline_timestamp ? db::Value(*s.offline_timestamp) : db::Value(nullptr),
          static_cast<std::int64_t>(s.requiere_revision ? 1 : 0), json::serialize(s.doc), std::string(at)});
 }
@@ -92,7 +86,7 @@ void insert_sale(db::Tx& tx, std::string_view org_id, const SaleRow& s, std::str
 std::optional<json::object> find_sale(db::Tx& tx, std::string_view org_id, std::string_view id) {
     const auto r = tx.query("SELECT doc FROM ventas WHERE _id = $1 AND org_id = $2", {std::string(id), std::string(org_id)});
     if (r.empty()) return std::nullopt;
-    auto doc = object_of(r.rows.front().text(0));
+    auto doc = db::doc_object(r.rows.front().text(0));
     doc["_id"] = std::string(id);
     return doc;
 }
@@ -102,7 +96,7 @@ std::optional<SaleKey> find_replayed(db::Tx& tx, std::string_view org_id, std::s
     if (offline_id.empty() && !offline_timestamp) return std::nullopt;
     const auto r = tx.query("SELECT _id, numero_venta FROM ventas WHERE org_id = $1"
                             " AND (offline_id = $2 OR (user_id = $3 AND offline_timestamp = $4)) LIMIT 1",
-                            {std::string(org_id), nullable(offline_id), std::string(user_id),
+                            {std::string(org_id), db::text_or_null(offline_id), std::string(user_id),
                              offline_timestamp ? db::Value(*offline_timestamp) : db::Value(nullptr)});
     if (r.empty()) return std::nullopt;
     return SaleKey{r.rows.front().text(0), r.rows.front().integer(1)};
