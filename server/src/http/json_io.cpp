@@ -110,4 +110,8 @@ const boost::json::value* present(const boost::json::object& o, std::string_view
     return v && !v->is_null() ? v : nullptr;
 }
 
+boost::json::value text_or_null(std::string_view text) {
+    return text.empty() ? boost::json::value(nullptr) : boost::json::value(text);
+}
+
 }  // namespace negova::http

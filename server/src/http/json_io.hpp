@@ -24,6 +24,9 @@ const boost::json::object& object_body(const Request& request, std::string_view 
 /// The member `key` of `o` when it is present and not null, else nullptr.
 const boost::json::value* present(const boost::json::object& o, std::string_view key);
 
+/// Optional text as answered: null when empty.
+boost::json::value text_or_null(std::string_view text);
+
 /// Reads members of a JSON object body; every refusal is a 422 whose message names the field.
 class JsonReader {
 public:

@@ -40,8 +40,6 @@ std::string session_id_in(const json::object& body) {
     return id;
 }
 
-json::value nullable(std::string_view text) { return text.empty() ? json::value(nullptr) : json::value(text); }
-
 json::value monto_or_null(const std::optional<Monto>& m) { return m ? json::value(monto_json(*m)) : json::value(nullptr); }
 
 std::optional<Monto> diferencia_of(const repo::SessionRow& s) {
@@ -54,10 +52,10 @@ json::object record_of(const repo::SessionRow& s, const repo::Movements& m) {
     const auto* notas = s.doc.if_contains("notas_cierre");
     return {{"_id", s.id},
             {"id", s.id},
-            {"warehouse_id", nullable(s.warehouse_id)},
+            {"warehouse_id", http::text_or_null(s.warehouse_id)},
             {"estado", s.open() ? "abierta" : "cerrada"},
             {"fecha_apertura", s.opened_at},
-            {"fecha_cierre", nullable(s.closed_at)},
+            {"fecha_cierre", http::text_or_null(s.closed_at)},
             {"monto_inicial", monto_json(s.inicial)},
             {"ingresos", m.ingresos},
             {"egresos", m.egresos},
@@ -67,7 +65,7 @@ json::object record_of(const repo::SessionRow& s, const repo::Movements& m) {
             {"notas_cierre", notas && notas->is_string() ? notas->get_string() : ""},
             {"ventas_calculadas", ventas && ventas->is_object() ? *ventas : json::value(nullptr)},
             {"is_offline", !s.offline_id.empty()},
-            {"offline_id", nullable(s.offline_id)}};
+            {"offline_id", http::text_or_null(s.offline_id)}};
 }
 
 repo::Movements movements_of(db::Tx& tx, const std::string& org_id, const std::string& session_id) {

@@ -5,6 +5,7 @@
 #include "common/money.hpp"
 #include "common/validation.hpp"
 #include "http/errors.hpp"
+#include "http/json_io.hpp"
 #include "modules/clientes/clientes_service.hpp"
 #include "modules/productos/productos_repo.hpp"
 #include "modules/productos/stock_ledger.hpp"
@@ -31,8 +32,6 @@ using http::Errc;
 constexpr std::int64_t kDefaultVatPercent = 16;
 // The cart may have summed its lines a cent apart from what was sent.
 constexpr std::int64_t kTotalToleranceCents = 1;
-
-json::value text_or_null(const std::string& text) { return text.empty() ? json::value(nullptr) : json::value(text); }
 
 bool confined_to_warehouse(std::string_view role) { return role == "employee" || role == "member"; }
 
@@ -191,18 +190,18 @@ json::object record_sale(db::Tx& tx, const http::Actor& actor, const SaleRequest
                      {"fiscal", fiscal_json(totals, r.rate_units, rules.default_vat)},
                      {"items", std::move(items)},
                      {"cliente", customer_record(r)},
-                     {"cliente_id", text_or_null(cliente_id)},
+                     {"cliente_id", http::text_or_null(cliente_id)},
                      {"sin_cliente", r.sin_cliente},
                      {"usuario_creador", json::object{{"full_name", seller.full_name}, {"email", seller.email}}},
                      {"usuario_id", actor.user_id},
-                     {"warehouse_id", text_or_null(warehouse.id)},
+                     {"warehouse_id", http::text_or_null(warehouse.id)},
                      {"warehouse_info", warehouse_info},
-                     {"caja_session_id", text_or_null(caja)},
+                     {"caja_session_id", http::text_or_null(caja)},
                      {"custom_field_values", r.custom_field_values},
                      {"sale_images", json::value_from(r.sale_images)},
                      {"notas_venta", r.notas_venta},
                      {"offline", replay},
-                     {"offline_id", text_or_null(r.offline_id)},
+                     {"offline_id", http::text_or_null(r.offline_id)},
                      {"offline_timestamp", replay ? json::value(*r.offline_timestamp) : json::value(nullptr)},
                      {"requiere_revision", !below_zero.empty()},
                      {"created_at", at}};
