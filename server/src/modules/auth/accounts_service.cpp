@@ -144,6 +144,12 @@ Registered Accounts::register_account(const RegisterInput& in) {
         ctx_.db.write([&](db::Tx& tx) {
             const auto at = common::format_utc(now());
             if (repo::user_by_email(tx, user.email)) {
+                // An invitation to an existing account is accepted while signed in, never here.
+                if (invited) {
+                    throw ApiError(Errc::conflict,
+                                   "Ya tienes una cuenta con este correo. Inicia sesión para aceptar la invitación.",
+                                   json::object{{"reason", "invitation_sign_in"}});
+                }
                 throw ApiError(Errc::conflict, "Ya existe una cuenta con este correo electrónico.",
                                json::object{{"reason", "email_taken"}});
             }

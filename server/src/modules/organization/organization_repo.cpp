@@ -110,17 +110,6 @@ std::optional<std::string> user_id_by_email(db::Tx& tx, std::string_view email) 
     return result.rows[0].text(0);
 }
 
-void replace_invitation(db::Tx& tx, std::string_view org_id, std::string_view email, std::string_view role,
-                        std::string_view token_hash, std::string_view expires_at, std::string_view at) {
-    tx.execute("DELETE FROM invitations WHERE org_id = $1 AND email = $2 AND accepted_at IS NULL",
-               {std::string(org_id), std::string(email)});
-    tx.execute(
-        "INSERT INTO invitations (_id, org_id, email, role, token_hash, expires_at, created_at, updated_at)"
-        " VALUES ($1, $2, $3, $4, $5, $6, $7, $7)",
-        {common::new_id(), std::string(org_id), std::string(email), std::string(role), std::string(token_hash),
-         std::string(expires_at), std::string(at)});
-}
-
 std::vector<Place> places(db::Tx& tx, std::string_view org_id, PlaceKind kind) {
     std::vector<Place> out;
     // Venues and stations get their tables with the restaurant modules; until then there are none.

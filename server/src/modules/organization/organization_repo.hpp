@@ -1,6 +1,6 @@
 #pragma once
 // SQL of the organization screen: the organization's record, its members and their assignments,
-// invitations, and the counts of the overview.
+// and the counts of the overview.
 
 #include "db/database.hpp"
 
@@ -57,10 +57,6 @@ void insert_member(db::Tx& tx, std::string_view org_id, std::string_view user_id
 
 /// The account with this (normalised) e-mail, or nothing.
 std::optional<std::string> user_id_by_email(db::Tx& tx, std::string_view email);
-
-/// Replaces the pending invitation of `email` in the organization with a new one.
-void replace_invitation(db::Tx& tx, std::string_view org_id, std::string_view email, std::string_view role,
-                        std::string_view token_hash, std::string_view expires_at, std::string_view at);
 
 /// A warehouse, venue or kitchen station a member can be assigned to.
 struct Place {

@@ -1,6 +1,7 @@
 #include "modules/organization/organization_routes.hpp"
 
 #include "http/json_io.hpp"
+#include "modules/organization/invitations_service.hpp"
 #include "modules/organization/organization_service.hpp"
 #include "modules/route_binding.hpp"
 #include "modules/uploads/image_http.hpp"
@@ -45,10 +46,22 @@ Reply logo(const Request& req, Context& ctx) {
 
 Reply invite_user(const Request& req, Context& ctx) {
     const http::JsonReader body(req.json);
-    const auto outcome = OrganizationService(ctx).invite(req.actor(), body.text("email"), body.text("role"));
-    return http::ok(json::object{{"added", outcome.added_existing_account}},
-                    outcome.added_existing_account ? "El usuario ya tenía cuenta y fue agregado a la organización"
-                                                   : "Invitación enviada");
+    return http::ok(OrganizationService(ctx).invite(req.actor(), body.text("email"), body.text("role")),
+                    "Invitación enviada");
+}
+
+Reply pending_invitations(const Request& req, Context& ctx) {
+    return http::ok(InvitationsService(ctx).pending(req.actor()));
+}
+
+Reply accept_invitation(const Request& req, Context& ctx) {
+    const auto accepted = InvitationsService(ctx).accept(req.actor(), req.param("id"));
+    return http::ok(accepted.data, "Te uniste a " + accepted.org_name + ".");
+}
+
+Reply decline_invitation(const Request& req, Context& ctx) {
+    InvitationsService(ctx).decline(req.actor(), req.param("id"));
+    return http::ok(nullptr, "Invitación rechazada");
 }
 
 Reply change_role(const Request& req, Context& ctx) {
@@ -95,6 +108,7 @@ void register_routes(http::Router& router, Context& ctx) {
     const std::string manage = "organization.manage";
     const std::string view = "view_organization";
     const std::string open(http::kPublic);
+    const std::string session(http::kSession);
     const auto bind = binder(ctx);
     router.add_all(http::kApiRoot, {
         {Verb::get, "/organization/", view, bind(get)},
@@ -104,6 +118,9 @@ void register_routes(http::Router& router, Context& ctx) {
         {Verb::get, "/organization/logo/{org_id}/{file}", open, bind(logo)},
         {Verb::post, "/organization/invite", manage, bind(invite_user)},
         {Verb::post, "/organization/change-role", manage, bind(change_role)},
+        {Verb::get, "/profile/invitations", session, bind(pending_invitations)},
+        {Verb::post, "/profile/invitations/{id}/accept", session, bind(accept_invitation)},
+        {Verb::post, "/profile/invitations/{id}/decline", session, bind(decline_invitation)},
         {Verb::post, "/organization/remove-user", manage, bind(remove_user)},
         {Verb::post, "/organization/assign-warehouse", manage, bind(assign_warehouse)},
         {Verb::patch, "/organization/mesero-permisos", manage, bind(mesero_permisos)},

@@ -4,6 +4,7 @@
 #include "http/errors.hpp"
 #include "modules/auth/secrets.hpp"
 #include "modules/auth/signup_rules.hpp"
+#include "modules/organization/invitations_repo.hpp"
 #include "modules/organization/organization_repo.hpp"
 #include "modules/organization/settings_rules.hpp"
 
@@ -242,29 +243,24 @@ void OrganizationService::delete_logo(const http::Actor& actor, std::string_view
     });
 }
 
-InviteOutcome OrganizationService::invite(const http::Actor& actor, std::string_view email, std::string_view role) {
+json::object OrganizationService::invite(const http::Actor& actor, std::string_view email, std::string_view role) {
     require_manager(actor);
     const auto address = auth::normal_email("email", email);
-    InviteOutcome outcome;
-    std::string token, key, org_name;
+    const auto token = auth::random_token();
+    std::string key, org_name, expires;
     try {
         ctx_.db.write([&](db::Tx& tx) {
             const auto org = load_org(tx, actor);
             org_name = org.name;
             key = checked_role("role", org.subscription_plan, role);
             check_admin_grant(actor, key);
-            const auto at = common::now_utc();
-            if (const auto user_id = repo::user_id_by_email(tx, address)) {
-                if (repo::member(tx, actor.org_id, *user_id)) {
-                    throw ApiError(Errc::conflict, "Este correo ya pertenece a un miembro de la organización.");
-                }
-                repo::insert_member(tx, actor.org_id, *user_id, key, at);
-                outcome.added_existing_account = true;
-                return;
+            if (const auto user_id = repo::user_id_by_email(tx, address); user_id && repo::member(tx, actor.org_id, *user_id)) {
+                throw ApiError(Errc::conflict, "Este correo ya pertenece a un miembro de la organización.");
             }
-            outcome.added_existing_account = false;
-            token = auth::random_token();
-            const auto expires = common::format_utc(common::parse_iso8601(at) + kInvitationLifetime);
+            // An existing account gets the same invitation as a new address: it joins only by
+            // accepting, and the inviter cannot tell the two apart.
+            const auto at = common::now_utc();
+            expires = common::format_utc(common::parse_iso8601(at) + kInvitationLifetime);
             repo::replace_invitation(tx, actor.org_id, address, key, auth::token_hash(token), expires, at);
         });
     } catch (const db::DbError& e) {
@@ -274,22 +270,16 @@ InviteOutcome OrganizationService::invite(const http::Actor& actor, std::string_
     }
 
     if (!ctx_.mailer) throw std::runtime_error("no hay un medio de envío de correo configurado");
-    const std::string as_role = std::string(display_name(key));
-    if (outcome.added_existing_account) {
-        ctx_.mailer->send({address, "Ahora formas parte de " + org_name + " en Negova App",
-                           "Hola,\n\nTe agregaron al equipo de " + org_name + " como " + as_role +
-                               ".\n\nInicia sesión con tu cuenta de siempre y elige el negocio en \"Mis Negocios\".\n"});
-        return outcome;
-    }
     std::string base = ctx_.auth.public_url;
     while (!base.empty() && base.back() == '/') base.pop_back();
     const auto link = base + "/auth/register?token=" + query_escape(token) + "&email=" + query_escape(address) +
                       "&org_name=" + query_escape(org_name) + "&role=" + query_escape(key);
     ctx_.mailer->send({address, "Te invitaron a unirte a " + org_name + " en Negova App",
-                       "Hola,\n\nTe invitaron a unirte a " + org_name + " como " + as_role +
+                       "Hola,\n\nTe invitaron a unirte a " + org_name + " como " + std::string(display_name(key)) +
                            ".\n\nCompleta tu registro en este enlace (vence en 7 días y sirve una sola vez):\n" + link +
-                           "\n\nSi no esperabas esta invitación, ignora este mensaje.\n"});
-    return outcome;
+                           "\n\nSi ya tienes una cuenta con este correo, inicia sesión y acepta la invitación en la"
+                           " pantalla de inicio.\n\nSi no esperabas esta invitación, ignora este mensaje.\n"});
+    return {{"email", address}, {"role", key}, {"expires_at", expires}};
 }
 
 json::object OrganizationService::change_role(const http::Actor& actor, std::string_view user_id, std::string_view role) {

@@ -33,11 +33,6 @@ struct Assignment {
     std::string estacion_id;
 };
 
-/// What an invitation did: a new account was invited, or an existing one was added at once.
-struct InviteOutcome {
-    bool added_existing_account = false;
-};
-
 class OrganizationService {
 public:
     explicit OrganizationService(Context& ctx);
@@ -57,9 +52,10 @@ public:
     const uploads::ImageStore& logos() const { return logos_; }
 
     /// Invites `email` with `role` through a single-use link valid 7 days (inviting again
-    /// replaces the pending one). An existing account is added as a member at once and told by
-    /// e-mail. 409 when the address already belongs to a member.
-    InviteOutcome invite(const http::Actor& actor, std::string_view email, std::string_view role);
+    /// replaces the pending one) and answers `email`, `role`, `expires_at`. An existing account
+    /// gets the same invitation and joins only by accepting it (invitations_service.hpp). 409
+    /// when the address already belongs to a member.
+    boost::json::object invite(const http::Actor& actor, std::string_view email, std::string_view role);
     boost::json::object change_role(const http::Actor& actor, std::string_view user_id, std::string_view role);
     void remove_user(const http::Actor& actor, std::string_view user_id);
     /// Sets the member's warehouse, venue and station. A place that is not the organization's is

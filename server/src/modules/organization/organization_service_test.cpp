@@ -1,11 +1,14 @@
 #include "modules/organization/organization_service.hpp"
 
+#include "modules/organization/invitations_service.hpp"
+
 #include "common/ids.hpp"
 #include "common/validation.hpp"
 #include "db/test_store.hpp"
 #include "http/errors.hpp"
 #include "http/testing/status_of.hpp"
 #include "modules/auth/auth_testing.hpp"
+#include "modules/auth/sessions.hpp"
 
 #include <boost/json/parse.hpp>
 
@@ -207,13 +210,68 @@ TEST_P(OrganizationServiceTest, AnInvitationIsSingleUseBoundToItsAddressAndExpir
     EXPECT_EQ(users[1].at("role"), "employee");
 }
 
-TEST_P(OrganizationServiceTest, AnExistingAccountIsAddedAtOnceAndTold) {
+TEST_P(OrganizationServiceTest, AnExistingAccountJoinsOnlyByAcceptingItsInvitation) {
     const auto owner = new_owner("duena@example.com");
-    const auto other = new_owner("pedro@example.com");
-    EXPECT_TRUE(service->invite(owner, "pedro@example.com", "employee").added_existing_account);
-    EXPECT_EQ(member_of(owner, other.user_id).at("role"), "employee");
-    EXPECT_NE(mailer.sent().back().subject.find("Ahora formas parte de"), std::string::npos);
+    auto pedro = new_owner("pedro@example.com");
+    auth::SessionStart start;
+    start.user_id = pedro.user_id;
+    pedro.session_id = auth::create_session(*db, start).session_id;
+    const auto intruder = new_owner("intrusa@example.com");
+    InvitationsService invitations(*ctx);
+    const auto pending_ids = [&](const http::Actor& who) {
+        std::vector<std::string> ids;
+        for (const auto& i : invitations.pending(who)) ids.emplace_back(i.at("_id").as_string());
+        return ids;
+    };
+
+    // The inviter's answer and the mail are the same for an account and for a new address.
+    const auto to_account = service->invite(owner, "pedro@example.com", "employee");
+    const auto account_mail = mailer.sent().back();
+    const auto to_new = service->invite(owner, "nadie@example.com", "employee");
+    const auto new_mail = mailer.sent().back();
+    EXPECT_EQ(to_account.at("email"), "pedro@example.com");
+    EXPECT_EQ(to_account.size(), to_new.size());
+    EXPECT_EQ(account_mail.subject, new_mail.subject);
+    EXPECT_FALSE(last_token("pedro@example.com").empty());
+    EXPECT_TRUE(member_of(owner, pedro.user_id).empty());
+    EXPECT_EQ(status_of([&] { accept("pedro@example.com", last_token("pedro@example.com")); }), 409);
+
+    const auto listed = invitations.pending(pedro);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].at("organization").at("_id"), owner.org_id.c_str());
+    EXPECT_EQ(listed[0].at("role"), "employee");
+    const std::string id(listed[0].at("_id").as_string());
+
+    // Only its addressee may act on it.
+    EXPECT_TRUE(pending_ids(intruder).empty());
+    EXPECT_EQ(status_of([&] { invitations.accept(intruder, id); }), 404);
+    EXPECT_EQ(status_of([&] { invitations.decline(intruder, id); }), 404);
+
+    const auto accepted = invitations.accept(pedro, id);
+    EXPECT_EQ(accepted.data.at("role"), "employee");
+    EXPECT_EQ(member_of(owner, pedro.user_id).at("role"), "employee");
+    // The session that accepted now works in the new organization.
+    EXPECT_EQ(db->read_value([&](db::Tx& tx) {
+        return tx.query("SELECT org_id FROM sessions WHERE _id = $1", {pedro.session_id}).rows.at(0).text(0);
+    }), owner.org_id);
+    EXPECT_TRUE(pending_ids(pedro).empty());
+    EXPECT_EQ(status_of([&] { invitations.accept(pedro, id); }), 404);
     EXPECT_EQ(status_of([&] { service->invite(owner, "pedro@example.com", "viewer"); }), 409);
+
+    // Declined: gone, and no member. Expired: not offered, not accepted.
+    service->invite(owner, "intrusa@example.com", "viewer");
+    const auto declined = pending_ids(intruder);
+    ASSERT_EQ(declined.size(), 1u);
+    invitations.decline(intruder, declined[0]);
+    EXPECT_TRUE(pending_ids(intruder).empty());
+    EXPECT_TRUE(member_of(owner, intruder.user_id).empty());
+    service->invite(owner, "intrusa@example.com", "viewer");
+    const auto late = pending_ids(intruder);
+    ASSERT_EQ(late.size(), 1u);
+    db->write([](db::Tx& tx) { tx.execute("UPDATE invitations SET expires_at = '2020-01-01T00:00:00.000Z'"); });
+    EXPECT_TRUE(pending_ids(intruder).empty());
+    EXPECT_EQ(status_of([&] { invitations.accept(intruder, late[0]); }), 404);
+    EXPECT_TRUE(member_of(owner, intruder.user_id).empty());
 }
 
 TEST_P(OrganizationServiceTest, SettingsMergeAndTheViewFillsDefaults) {
