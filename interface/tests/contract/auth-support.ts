@@ -78,7 +78,26 @@ export async function invitationLink(dataDir: string, email: string): Promise<st
 	throw new Error(`no hay invitación para ${email} en ${dataDir}/outbox`);
 }
 
+/** The token of the newest invitation link mailed to `email`. */
+export const invitationToken = async (dataDir: string, email: string) =>
+	new URLSearchParams((await invitationLink(dataDir, email)).split('?')[1]).get('token') ?? '';
+
 export const TEST_PASSWORD = 'Clave-Segura9';
+
+/** Sign-up through an invitation's token, as the register screen sends it. */
+export const registerInvited = (email: string, token: string, browser: FetchFn) =>
+	authApi.register(
+		{
+			first_name: 'Invitada',
+			email,
+			phone: '04141234567',
+			password: TEST_PASSWORD,
+			selected_plan: '',
+			billing_cycle: 'monthly',
+			invitation_token: token
+		},
+		browser
+	);
 
 /** A new business owner, verified with the mailed code and signed in: their browser. */
 export async function signedUpOwner(

@@ -11,16 +11,13 @@ import type { OrganizationMember, OrganizationView } from '$lib/core/api/types/o
 import { databaseKinds, startService, type RunningService } from './harness';
 import {
 	cookieJarFetch,
-	invitationLink,
+	invitationToken,
+	registerInvited,
 	signedUpOwner,
-	statusOf,
-	TEST_PASSWORD
+	statusOf
 } from './auth-support';
 
 const PNG = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3]);
-
-const invitationToken = async (dataDir: string, email: string) =>
-	new URLSearchParams((await invitationLink(dataDir, email)).split('?')[1]).get('token') ?? '';
 
 interface Person {
 	browser: FetchFn;
@@ -43,20 +40,6 @@ describe.each(databaseKinds())('organization and team on %s', (database) => {
 
 	const signUp = async (email: string, plan = 'starter'): Promise<Person> =>
 		signedIn(await signedUpOwner(service, email, plan));
-
-	const registerInvited = (email: string, token: string, browser: FetchFn) =>
-		authApi.register(
-			{
-				first_name: 'Invitada',
-				email,
-				phone: '04141234567',
-				password: TEST_PASSWORD,
-				selected_plan: '',
-				billing_cycle: 'monthly',
-				invitation_token: token
-			},
-			browser
-		);
 
 	// Invited by `by`, signed up through the link's token: signed in at once.
 	const join = async (by: Person, email: string, role: string): Promise<Person> => {

@@ -1,7 +1,7 @@
 import { isValidName, titleCaseName } from './name-rule';
 import { MIN_PASSWORD_SCORE, passwordScore } from './password-strength';
 import { isValidReferral } from './referral';
-import type { RegisterBody } from '$lib/core/api';
+import { ApiError, type RegisterBody } from '$lib/core/api';
 
 export const PHONE_PREFIXES = ['0412', '0422', '0414', '0424', '0416', '0426'] as const;
 export type PhonePrefix = (typeof PHONE_PREFIXES)[number];
@@ -50,4 +50,10 @@ export function registrationBody(form: RegistrationForm): RegisterBody {
 	if (form.invitationToken) body.invitation_token = form.invitationToken;
 	if (isValidReferral(form.referral)) body.referral_code = form.referral;
 	return body;
+}
+
+/** The invited address already has an account: the invitation is accepted after signing in. */
+export function isInvitationSignIn(failure: unknown): boolean {
+	if (!(failure instanceof ApiError) || failure.status !== 409) return false;
+	return (failure.data as { reason?: unknown } | null | undefined)?.reason === 'invitation_sign_in';
 }

@@ -4,7 +4,13 @@ import { changeStrengthLabel, passwordScore, resetStrengthLabel } from './passwo
 import { isValidReferral, normaliseReferral } from './referral';
 import { safeNextPath } from './next-path';
 import { withEmailDomain } from '$lib/core/email-domains';
-import { canSubmitRegistration, registrationBody, type RegistrationForm } from './registration';
+import { ApiError } from '$lib/core/api';
+import {
+	canSubmitRegistration,
+	isInvitationSignIn,
+	registrationBody,
+	type RegistrationForm
+} from './registration';
 
 describe('the name field', () => {
 	it.each([
@@ -116,5 +122,15 @@ describe('the sign-up form', () => {
 		const invited = registrationBody({ ...form, referral: 'ABCD2340', invitationToken: 't1' });
 		expect(invited.referral_code).toBeUndefined();
 		expect(invited.invitation_token).toBe('t1');
+	});
+
+	it.each([
+		[new ApiError(409, 'Ya tienes una cuenta…', { reason: 'invitation_sign_in' }), true],
+		[new ApiError(409, 'Ya existe', { reason: 'email_taken' }), false],
+		[new ApiError(409, 'Ya existe'), false],
+		[new ApiError(403, 'No', { reason: 'invitation_sign_in' }), false],
+		[new Error('invitation_sign_in'), false]
+	])('%s sends the person to sign in: %s', (failure, signIn) => {
+		expect(isInvitationSignIn(failure)).toBe(signIn);
 	});
 });

@@ -21,5 +21,6 @@ export type * from './types/almacenes';
 export type * from './types/productos';
 export type * from './types/ventas';
 export type * from './types/cajas';
+export type * from './types/invitations';
 export { forgetPublicAddress, publicAddress } from './public-address';
 export * from './groups';
