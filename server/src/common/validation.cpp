@@ -1,6 +1,7 @@
 #include "common/validation.hpp"
 
 #include "common/money.hpp"
+#include "common/unicode_text.hpp"
 
 #include <optional>
 
@@ -78,7 +79,18 @@ std::string optional_text(std::string_view field, std::string_view value, std::s
 }
 
 std::string email(std::string_view field, std::string_view value) {
-    const auto text = checked_text(field, value, 254, true);
+    const auto invalid = [&] {
+        return ValidationError(std::string(field), "El campo " + std::string(field) + " no es un correo electrónico válido");
+    };
+    const auto typed = checked_text(field, value, 254, true);
+    // Look-alike and invisible characters would let two different texts pass for one address.
+    if (has_invisible_characters(typed) || has_compatibility_characters(typed)) {
+        throw ValidationError(std::string(field), "El campo " + std::string(field) +
+                                                      " tiene caracteres invisibles o de otro tipo de letra");
+    }
+    const auto text = *to_nfc(typed);
+    // One plain address: no display name, quotes, comments, lists or routes.
+    if (text.find_first_of("<>\"(),;:[]\\") != std::string::npos) throw invalid();
     const auto at = text.find('@');
     const bool shaped = at != std::string::npos && at > 0 && text.find('@', at + 1) == std::string::npos && [&] {
         const std::string_view domain = std::string_view(text).substr(at + 1);
@@ -86,15 +98,7 @@ std::string email(std::string_view field, std::string_view value) {
         return dot != std::string_view::npos && dot > 0 && dot + 1 < domain.size() && domain.front() != '.' &&
                domain.find("..") == std::string_view::npos;
     }();
-    const bool has_blank_or_control = [&] {
-        for (char c : text) {
-            if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return true;
-        }
-        return false;
-    }();
-    if (!shaped || has_blank_or_control) {
-        throw ValidationError(std::string(field), "El campo " + std::string(field) + " no es un correo electrónico válido");
-    }
+    if (!shaped) throw invalid();
     return text;
 }
 

@@ -22,7 +22,8 @@ std::string required_text(std::string_view field, std::string_view value, std::s
 /// Like required_text, but empty text is accepted (and answered as "").
 std::string optional_text(std::string_view field, std::string_view value, std::size_t max_chars);
 
-/// A trimmed address of the shape local@domain.tld, at most 254 characters.
+/// A trimmed address of the shape local@domain.tld, at most 254 characters, in Unicode NFC.
+/// Refuses invisible and compatibility characters and anything but one plain address.
 std::string email(std::string_view field, std::string_view value);
 
 /// An amount in units rounded to cents; refuses zero, negatives, NaN and absurd sizes.

@@ -41,6 +41,15 @@ TEST(Validation, EmailNeedsTheShapeOfAnAddress) {
         {"ana", false},               {"@negocio.com", false},     {"ana@", false},
         {"ana@negocio", false},       {"ana@@negocio.com", false}, {"ana@negocio.com.", false},
         {"ana maria@negocio.com", false}, {"ana@.negocio.com", false}, {"ana@negocio..com", false},
+        {"jos\u00e9@negocio.com", true},
+        {"ana\u200b@negocio.com", false},                // zero-width space
+        {"\ufeffana@negocio.com", false},                // byte-order mark
+        {"ana\u00a0@negocio.com", false},                // no-break space
+        {"\uff41na@negocio.com", false},                 // fullwidth a
+        {"Ana <ana@negocio.com>", false},
+        {"\"ana\"@negocio.com", false},
+        {"ana@negocio.com, luis@negocio.com", false},
+        {"ana@[127.0.0.1]", false},
     };
     for (const auto& [value, valid] : cases) {
         if (valid) {
@@ -49,6 +58,13 @@ TEST(Validation, EmailNeedsTheShapeOfAnAddress) {
             EXPECT_THROW(email("email", value), ValidationError) << value;
         }
     }
+}
+
+TEST(Validation, AnEmailHasOneUnicodeForm) {
+    const std::string composed = "jos\u00e9@negocio.com";
+    const std::string decomposed = "jose\u0301@negocio.com";
+    EXPECT_EQ(email("email", decomposed), composed);
+    EXPECT_EQ(email("email", composed), composed);
 }
 
 TEST(Validation, AmountsBecomeCentsAndRefuseTheImpossible) {

@@ -257,13 +257,14 @@ void Accounts::record_failure(std::string_view key, std::int64_t lock_at) {
 
 std::pair<std::string, json::object> Accounts::sign_in(std::string_view email, std::string_view password,
                                                        const Caller& caller) {
-    std::string address(email);
-    std::transform(address.begin(), address.end(), address.begin(), [](unsigned char c) { return std::tolower(c); });
-    while (!address.empty() && address.back() == ' ') address.pop_back();
-    while (!address.empty() && address.front() == ' ') address.erase(0, 1);
-    if (address.empty() || password.empty() || address.size() > 254 || password.size() > kMaxPasswordBytes) {
+    // A text that is no address cannot be an account's: the same answer as a wrong password.
+    std::string address;
+    try {
+        address = normal_email("email", email);
+    } catch (const common::ValidationError&) {
         throw ApiError(Errc::unauthorized, "Credenciales incorrectas");
     }
+    if (password.empty() || password.size() > kMaxPasswordBytes) throw ApiError(Errc::unauthorized, "Credenciales incorrectas");
     const auto account_key = "cuenta:" + address;
     const auto address_key = "ip:" + caller.ip;
     check_throttle(address_key, kAddressSlowAfter);

@@ -46,6 +46,7 @@ TEST(SignupRules, PhonesReferralsAndEmails) {
         EXPECT_THROW(referral_code("referral_code", bad), common::ValidationError) << bad;
     }
     EXPECT_EQ(normal_email("email", "  Ana@Example.COM "), "ana@example.com");
+    EXPECT_EQ(normal_email("email", "JOSE\u0301@Example.com"), "jos\u00e9@example.com");
     EXPECT_THROW(normal_email("email", "ana"), common::ValidationError);
 }
 

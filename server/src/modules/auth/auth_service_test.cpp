@@ -147,6 +147,7 @@ TEST_P(AccountsTest, ResendsWaitAMinuteAndSkipVerifiedAccounts) {
 
 TEST_P(AccountsTest, SignInAnswersAndThrottles) {
     testing::verified_account(*ctx, mailer, "entra@example.com");
+    testing::verified_account(*ctx, mailer, "jos\u00e9@example.com");
     accounts().register_account(testing::signup("sinverificar@example.com"));
     const Caller caller{"10.0.0.1"};
 
@@ -157,6 +158,8 @@ TEST_P(AccountsTest, SignInAnswersAndThrottles) {
         {"", kPassword, 401, ""},
         {"sinverificar@example.com", kPassword, 403, ""},
         {"ENTRA@example.com ", kPassword, 0, ""},
+        {"JOSE\u0301@example.com", kPassword, 0, ""},    // typed decomposed, stored composed
+        {"\uff45ntra@example.com", kPassword, 401, ""},  // a fullwidth letter is not the same address
     };
     for (const auto& c : cases) {
         EXPECT_EQ(refusal([&] { accounts().sign_in(c.email, c.password, caller); }),

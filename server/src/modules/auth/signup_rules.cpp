@@ -1,5 +1,6 @@
 #include "modules/auth/signup_rules.hpp"
 
+#include "common/unicode_text.hpp"
 #include "common/validation.hpp"
 
 #include <algorithm>
@@ -94,9 +95,8 @@ std::string person_name(std::string_view field, std::string_view value) {
 }
 
 std::string normal_email(std::string_view field, std::string_view value) {
-    auto email = common::email(field, value);
-    std::transform(email.begin(), email.end(), email.begin(), [](unsigned char c) { return std::tolower(c); });
-    return email;
+    // Lower case can leave a text outside NFC; normalise again so one address has one form.
+    return *common::to_nfc(common::to_lower(common::email(field, value)));
 }
 
 std::string mobile_phone(std::string_view field, std::string_view value) {

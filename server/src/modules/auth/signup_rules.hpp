@@ -10,7 +10,7 @@ namespace negova::modules::auth {
 /// Letters (accented Latin included), spaces, "-" and "'", at most 50 characters; answered with
 /// single spaces and each word and hyphen-separated part capitalised ("maría  pérez-lópez" → "María Pérez-López").
 std::string person_name(std::string_view field, std::string_view value);
-/// Trimmed, lower-cased local@domain.tld.
+/// Trimmed, lower-cased local@domain.tld in Unicode NFC: the form accounts are stored and found by.
 std::string normal_email(std::string_view field, std::string_view value);
 /// Eleven digits starting with an operator prefix: 0412, 0422, 0414, 0424, 0416, 0426.
 std::string mobile_phone(std::string_view field, std::string_view value);
