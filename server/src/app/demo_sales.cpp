@@ -166,7 +166,7 @@ void seed_demo_sales(modules::Context& ctx, std::string_view email, common::Inst
                 json::object{{"cedula", s.cliente->cedula}, {"nombre", s.cliente->nombre}, {"telefono", s.cliente->telefono}};
         }
         for (const auto& [key, value] : payment(s.pago, total, at)) body[key] = value;
-        sales.create(owner, body, at);
+        sales.create(owner, body, "", at);  // no pictures
     }
 }
 

@@ -24,4 +24,9 @@ std::string public_base(std::string_view public_url, std::string_view host_heade
     return "http://" + std::string(host_header);
 }
 
+std::string own_base(std::string_view public_url, std::string_view host_header) {
+    if (public_url.empty() && !is_plain_host(host_header)) return {};
+    return public_base(public_url, host_header);
+}
+
 }  // namespace negova::http

@@ -13,4 +13,8 @@ bool is_plain_host(std::string_view host);
 /// Throws ApiError 400 for a Host that is not plain (it would end up inside stored addresses).
 std::string public_base(std::string_view public_url, std::string_view host_header);
 
+/// The base to read the service's own addresses against: public_base(), or "" when the Host is
+/// missing or not plain, so that only addresses without a host are recognised.
+std::string own_base(std::string_view public_url, std::string_view host_header);
+
 }  // namespace negova::http

@@ -208,7 +208,7 @@ json::object OrganizationService::update_settings(const http::Actor& actor, cons
     require_manager(actor);
     if (!body.is_object()) throw ApiError(Errc::invalid_input, "Envía la configuración como un objeto JSON");
     const auto own_logo = [&](std::string_view url) {
-        const auto logo = logos_.parse_url(url);
+        const auto logo = logos_.parse_url(url, ctx_.auth.public_url);
         return logo && logo->org_id == actor.org_id && logos_.read(logo->org_id, logo->file).has_value();
     };
     return ctx_.db.write_value([&](db::Tx& tx) {
@@ -231,12 +231,12 @@ std::string OrganizationService::upload_logo(const http::Actor& actor, std::stri
 
 void OrganizationService::delete_logo(const http::Actor& actor, std::string_view url) {
     require_manager(actor);
-    if (!logos_.remove(actor.org_id, url)) throw ApiError(Errc::not_found, "Logo no encontrado");
-    const auto removed = logos_.parse_url(url);
+    if (!logos_.remove(actor.org_id, url, ctx_.auth.public_url)) throw ApiError(Errc::not_found, "Logo no encontrado");
+    const auto removed = logos_.parse_url(url, ctx_.auth.public_url);
     ctx_.db.write([&](db::Tx& tx) {
         auto org = load_org(tx, actor);
         const auto* current = org.doc.if_contains("logo_url");
-        const auto named = current && current->is_string() ? logos_.parse_url(current->get_string()) : std::nullopt;
+        const auto named = current && current->is_string() ? logos_.parse_url(current->get_string(), ctx_.auth.public_url) : std::nullopt;
         if (!named || named->file != removed->file) return;
         org.doc["logo_url"] = nullptr;
         repo::save_org(tx, org, common::now_utc());

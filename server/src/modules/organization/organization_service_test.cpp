@@ -317,13 +317,19 @@ TEST_P(OrganizationServiceTest, LogosAreCheckedStoredAndDeletedOnlyByTheirOrgani
     ASSERT_TRUE(url.starts_with("https://negova.example/api/v1/organization/logo/" + owner.org_id + "/")) << url;
     EXPECT_TRUE(url.ends_with(".png"));
     EXPECT_TRUE(jpeg.ends_with(".jpg"));
-    const auto logo = service->logos().parse_url(url);
+    const auto logo = service->logos().parse_url(url, ctx->auth.public_url);
     ASSERT_TRUE(logo);
     EXPECT_TRUE(service->logos().read(owner.org_id, logo->file));
     EXPECT_EQ(fs::file_size(data_dir / "logos" / owner.org_id / logo->file), kPng.size());
 
-    // The record may name only this organization's own logos.
-    EXPECT_EQ(status_of([&] { service->update_settings(owner, json::object{{"logo_url", foreign}}); }), 422);
+    // The record may name only this organization's own logos, by their exact address.
+    const auto path = url.substr(std::string_view("https://negova.example").size());
+    for (const auto& bad : {foreign, "https://evil.example/track?x=" + path, "//evil.example" + path,
+                            "javascript:alert(1)//" + path, "https://evil.example" + path, url + "?v=2"}) {
+        EXPECT_EQ(status_of([&] { service->update_settings(owner, json::object{{"logo_url", bad}}); }), 422) << bad;
+    }
+    service->update_settings(owner, json::object{{"logo_url", path}});
+    EXPECT_EQ(service->view(owner).at("organization").at("logo_url"), path.c_str());
     service->update_settings(owner, json::object{{"logo_url", url}});
     EXPECT_EQ(service->view(owner).at("organization").at("logo_url"), url.c_str());
 
@@ -334,7 +340,7 @@ TEST_P(OrganizationServiceTest, LogosAreCheckedStoredAndDeletedOnlyByTheirOrgani
         "/etc/passwd",
     };
     for (const auto& u : refused) EXPECT_EQ(status_of([&] { service->delete_logo(owner, u); }), 404) << u;
-    EXPECT_TRUE(service->logos().read(other.org_id, service->logos().parse_url(foreign)->file));
+    EXPECT_TRUE(service->logos().read(other.org_id, service->logos().parse_url(foreign, ctx->auth.public_url)->file));
 
     service->delete_logo(owner, url);
     EXPECT_FALSE(service->logos().read(owner.org_id, logo->file));

@@ -16,16 +16,16 @@ std::string ProductImages::upload(const http::Actor& actor, std::string_view byt
     return store_.save(writing_org(actor), bytes, base);
 }
 
-void ProductImages::remove(const http::Actor& actor, std::string_view url) const {
+void ProductImages::remove(const http::Actor& actor, std::string_view url, std::string_view base) const {
     const auto& org = writing_org(actor);
-    const auto image = store_.parse_url(url);
+    const auto image = store_.parse_url(url, base);
     if (!image || image->org_id != org || !store_.read(image->org_id, image->file)) {
         throw ApiError(Errc::not_found, "Imagen no encontrada");
     }
     const bool in_use = ctx_.db.read_value(
         [&](db::Tx& tx) { return !repo::docs_containing(tx, org, image->file, 1).empty(); });
     if (in_use) throw ApiError(Errc::conflict, "La imagen está en uso por un producto; quítala del producto primero");
-    store_.remove(org, url);
+    store_.remove(org, url, base);
 }
 
 std::size_t ProductImages::sweep_unused() const {

@@ -31,9 +31,9 @@ public:
 
     /// Stores the picture and answers its absolute address, made from `base`.
     std::string upload(const http::Actor& actor, std::string_view bytes, std::string_view base) const;
-    /// Deletes one of the organization's pictures; 404 for any other address, 409 while a
-    /// product names it.
-    void remove(const http::Actor& actor, std::string_view url) const;
+    /// Deletes one of the organization's pictures, named by its address under `base`; 404 for
+    /// any other address, 409 while a product names it.
+    void remove(const http::Actor& actor, std::string_view url, std::string_view base) const;
     /// Deletes pictures older than kUnusedImageAge that no product (live or deleted) names.
     std::size_t sweep_unused() const;
 

@@ -72,7 +72,8 @@ Reply upload_image(const Request& req, Context& ctx) {
 
 Reply delete_image(const Request& req, Context& ctx) {
     const http::JsonReader body(req.json);
-    ProductImages(ctx).remove(req.actor(), body.text("url"));
+    const auto base = http::own_base(ctx.auth.public_url, req.header("Host"));
+    ProductImages(ctx).remove(req.actor(), body.text("url"), base);
     return http::ok(nullptr, "Imagen eliminada");
 }
 

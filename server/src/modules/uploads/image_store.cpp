@@ -57,11 +57,12 @@ bool ImageStore::is_name(std::string_view org_id, std::string_view file) const {
     return std::all_of(stem.begin(), stem.end(), is_token_char);
 }
 
-std::optional<ImageName> ImageStore::parse_url(std::string_view url) const {
-    const std::string marker = std::string(http::kApiRoot) + std::string(kind_.served_path);
-    const auto at = url.find(marker);
-    if (at == std::string_view::npos) return std::nullopt;
-    const auto rest = url.substr(at + marker.size());
+std::optional<ImageName> ImageStore::parse_url(std::string_view url, std::string_view base) const {
+    while (base.ends_with('/')) base.remove_suffix(1);
+    if (!base.empty() && url.starts_with(base)) url.remove_prefix(base.size());
+    const std::string path = std::string(http::kApiRoot) + std::string(kind_.served_path);
+    if (!url.starts_with(path)) return std::nullopt;
+    const auto rest = url.substr(path.size());
     const auto slash = rest.find('/');
     if (slash == std::string_view::npos) return std::nullopt;
     ImageName name{std::string(rest.substr(0, slash)), std::string(rest.substr(slash + 1))};
@@ -96,8 +97,8 @@ std::string ImageStore::save(std::string_view org_id, std::string_view bytes, st
     return url;
 }
 
-bool ImageStore::remove(std::string_view org_id, std::string_view url) const {
-    const auto name = parse_url(url);
+bool ImageStore::remove(std::string_view org_id, std::string_view url, std::string_view base) const {
+    const auto name = parse_url(url, base);
     if (!name || name->org_id != org_id) return false;
     std::error_code ec;
     return fs::remove(folder_ / name->org_id / name->file, ec);

@@ -42,12 +42,14 @@ public:
     /// as "https://shop.example", or empty for an address relative to the service) + the API root
     /// + the kind's path. 422 for a file that is not an accepted picture, 413 above the limit.
     std::string save(std::string_view org_id, std::string_view bytes, std::string_view base) const;
-    /// Deletes the picture `url` names when it belongs to `org_id`; false when there is none.
-    bool remove(std::string_view org_id, std::string_view url) const;
+    /// Deletes the picture `url` (see parse_url) names when it belongs to `org_id`; false when there is none.
+    bool remove(std::string_view org_id, std::string_view url, std::string_view base) const;
     /// The file's bytes, or nothing when the names are not valid or there is no such file.
     std::optional<std::string> read(std::string_view org_id, std::string_view file) const;
-    /// The picture an address of this kind names (absolute or not), or nothing for another shape.
-    std::optional<ImageName> parse_url(std::string_view url) const;
+    /// The picture an address of this kind names, or nothing: the address must be exactly the
+    /// picture's path below the API root, alone or after `base` (the service's public address,
+    /// as save() was given it). Anything else, such as another host, a query or a scheme, is not ours.
+    std::optional<ImageName> parse_url(std::string_view url, std::string_view base) const;
     /// True for an organization id and a file name this store could have made.
     bool is_name(std::string_view org_id, std::string_view file) const;
 

@@ -30,7 +30,7 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     fs::path path_of(const std::string& url) {
-        const auto name = store.parse_url(url);
+        const auto name = store.parse_url(url, "");
         return dir / "fotos" / name->org_id / name->file;
     }
     void age(const fs::path& file, std::chrono::hours by) {
@@ -52,7 +52,7 @@ TEST_F(ImageStoreTest, TheTypeComesFromTheBytesNeverFromTheName) {
         const auto url = store.save(org, c.bytes, "https://tienda.example/");
         EXPECT_TRUE(url.starts_with("https://tienda.example/api/v1/fotos/" + org + "/")) << url;
         EXPECT_TRUE(url.ends_with(c.extension)) << url;
-        EXPECT_EQ(store.read(org, store.parse_url(url)->file), c.bytes);
+        EXPECT_EQ(store.read(org, store.parse_url(url, "https://tienda.example")->file), c.bytes);
     }
     EXPECT_EQ(status_of([&] { store.save(org, kPng + std::string(64, 'x'), ""); }), 413);
     // Logos and other print-bound kinds take PNG and JPEG only.
@@ -62,8 +62,16 @@ TEST_F(ImageStoreTest, TheTypeComesFromTheBytesNeverFromTheName) {
 
 TEST_F(ImageStoreTest, AddressesNameOnlyFilesTheStoreCouldHaveMade) {
     const auto url = store.save(org, kPng, "");
-    const auto file = store.parse_url(url)->file;
+    const auto file = store.parse_url(url, "")->file;
+    const auto path = "/api/v1/fotos/" + org + "/" + file;
+    EXPECT_TRUE(store.parse_url("https://tienda.example" + path, "https://tienda.example/"));
     const std::string refused[] = {
+        "https://evil.example/track?x=" + path,
+        "//evil.example" + path,
+        "https://evil.example" + path,
+        "javascript:alert(1)//" + path,
+        path + "?x=1",
+        " " + path,
         "/api/v1/fotos/" + org + "/../" + org + "/" + file,
         "/api/v1/fotos/" + org + "/" + file + "/x",
         "/api/v1/fotos/../../etc/passwd",
@@ -71,10 +79,10 @@ TEST_F(ImageStoreTest, AddressesNameOnlyFilesTheStoreCouldHaveMade) {
         "/api/v1/fotos/" + org + "/" + file.substr(0, 43) + ".svg",
         "/api/v1/otros/" + org + "/" + file,
     };
-    for (const auto& u : refused) EXPECT_FALSE(store.parse_url(u)) << u;
+    for (const auto& u : refused) EXPECT_FALSE(store.parse_url(u, "https://tienda.example")) << u;
     EXPECT_FALSE(store.read("..", file));
-    EXPECT_FALSE(store.remove(common::new_id(), url)) << "another organization's picture";
-    EXPECT_TRUE(store.remove(org, url));
+    EXPECT_FALSE(store.remove(common::new_id(), url, "")) << "another organization's picture";
+    EXPECT_TRUE(store.remove(org, url, ""));
     EXPECT_FALSE(store.read(org, file));
 }
 
@@ -88,7 +96,7 @@ TEST_F(ImageStoreTest, TheSweepTakesOnlyOldUnclaimedFilesAndUnfinishedWrites) {
     std::ofstream(stray) << "no es nuestro";
     for (const auto& f : {path_of(claimed), path_of(abandoned), fs::path(partial), stray}) age(f, std::chrono::hours(48));
 
-    const auto claimed_file = store.parse_url(claimed)->file;
+    const auto claimed_file = store.parse_url(claimed, "")->file;
     const auto removed =
         store.sweep([&](const ImageName& image) { return image.file == claimed_file; }, std::chrono::hours(24));
     EXPECT_EQ(removed, 2u);

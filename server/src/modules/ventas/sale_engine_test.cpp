@@ -5,6 +5,7 @@
 #include "modules/cajas/cash_history.hpp"
 #include "modules/cajas/cash_testing.hpp"
 #include "modules/clientes/clientes_service.hpp"
+#include "modules/organization/invitations_service.hpp"
 #include "modules/organization/organization_service.hpp"
 #include "modules/ventas/sale_images.hpp"
 #include "modules/ventas/ventas_testing.hpp"
@@ -25,6 +26,7 @@ namespace {
 
 namespace json = boost::json;
 using http::testing::status_of;
+using testing::kBase;
 using testing::line;
 using testing::obj;
 using testing::sale;
@@ -84,6 +86,9 @@ protected:
         const auto user = auth::testing::verified_account(*ctx, mailer, email);
         organization::OrganizationService team(*ctx);
         team.invite(owner, email, role);
+        organization::InvitationsService invitations(*ctx);
+        const http::Actor invited{user, "", "", {}, "s-" + user, http::Credential::cookie};
+        invitations.accept(invited, invitations.pending(invited).at(0).at("_id").as_string());
         team.assign(owner, user, {warehouse, "", ""});
         return {user, owner.org_id, role, auth::permissions_for(role, {}), "s-" + user, http::Credential::cookie};
     }
@@ -243,7 +248,7 @@ TEST_P(VentasEngineTest, RefusalsChangeNothing) {
                                                  .at("_id").as_string());
     const auto foreign_warehouse = db->read_value([&](db::Tx& tx) { return *productos::repo::main_warehouse(tx, other.org_id); });
     const auto deposito = second_warehouse();
-    const auto foreign_image = SaleImages(*ctx).upload(other, kJpeg, "https://negova.example");
+    const auto foreign_image = SaleImages(*ctx).upload(other, kJpeg, kBase);
     const auto two = json::array{line(hielo, 1, 1), line(harina, 1, 1.2)};
     const auto customer_without_phone = json::object{{"cedula", "V-12345678"}, {"nombre", "María"}};
 
@@ -431,12 +436,12 @@ TEST_P(VentasEngineTest, AnEmployeeSellsOnlyFromTheAssignedWarehouse) {
         return sale({line(hielo, 1, 1)}, 1, warehouse.empty() ? json::object{} : json::object{{"warehouse_id", warehouse}});
     };
 
-    const auto record = service.create(placed, body(""));  // none sent: the assigned one
+    const auto record = service.create(placed, body(""), kBase);  // none sent: the assigned one
     EXPECT_EQ(record.at("warehouse_id"), main_warehouse.c_str());
     EXPECT_EQ(record.at("usuario_creador").at("email"), "caja@negova.example");
-    EXPECT_EQ(status_of([&] { service.create(placed, body(main_warehouse)); }), 200);
-    EXPECT_EQ(status_of([&] { service.create(placed, body(deposito)); }), 403);
-    EXPECT_EQ(status_of([&] { service.create(unplaced, body("")); }), 403);
+    EXPECT_EQ(status_of([&] { service.create(placed, body(main_warehouse), kBase); }), 200);
+    EXPECT_EQ(status_of([&] { service.create(placed, body(deposito), kBase); }), 403);
+    EXPECT_EQ(status_of([&] { service.create(unplaced, body(""), kBase); }), 403);
     // The owner sells from any warehouse.
     EXPECT_EQ(status_of([&] { sell(sale({line(delivery, 1, 25)}, 25, {{"warehouse_id", main_warehouse}})); }), 200);
     EXPECT_EQ(sales(), 3);
@@ -450,7 +455,7 @@ TEST_P(VentasEngineTest, ASaleBelongsToItsOrganization) {
     EXPECT_EQ(status_of([&] { service.get(owner, common::new_id()); }), 404);
     auto nobody = owner;
     nobody.org_id.clear();
-    EXPECT_EQ(status_of([&] { service.create(nobody, sale({line(hielo, 1, 1)}, 1)); }), 403);
+    EXPECT_EQ(status_of([&] { service.create(nobody, sale({line(hielo, 1, 1)}, 1), kBase); }), 403);
     EXPECT_EQ(status_of([&] { service.get(owner, id); }), 200);
 }
 
@@ -483,7 +488,7 @@ TEST_P(VentasEngineTest, ASaleTakesTheOpenCashSessionOfItsWarehouseOrTheOrganiza
 
 TEST_P(VentasEngineTest, ASaleKeepsOnlyPicturesUploadedForItsBusiness) {
     const SaleImages images(*ctx);
-    const auto url = images.upload(owner, kJpeg, "https://negova.example");
+    const auto url = images.upload(owner, kJpeg, kBase);
     EXPECT_TRUE(url.starts_with("https://negova.example/api/v1/ventas/imagen/" + owner.org_id + "/"));
     const auto record = sell(of_25({{"sale_images", json::array{json::value(url)}}, {"notas_venta", " Entregar mañana "}}));
     EXPECT_EQ(record.at("sale_images"), json::array{json::value(url)});
@@ -494,6 +499,13 @@ TEST_P(VentasEngineTest, ASaleKeepsOnlyPicturesUploadedForItsBusiness) {
     auto product_url = url;
     product_url.replace(product_url.find("/ventas/imagen/"), 15, "/productos/imagen/");
     EXPECT_EQ(status_of([&] { sell(of_25({{"sale_images", json::array{json::value(product_url)}}})); }), 422);
+    // The address is parsed, not searched: only the path itself, or the path under this service.
+    const auto path = url.substr(std::string_view(kBase).size());
+    EXPECT_EQ(status_of([&] { sell(of_25({{"sale_images", json::array{json::value(path)}}})); }), 200);
+    for (const auto& foreign : {"https://evil.example/track?x=" + path, "//evil.example" + path, "https://evil.example" + path,
+                                "javascript:alert(1)//" + path, url + "?x=1", url + "#x", "https://negova.example.evil" + path}) {
+        EXPECT_EQ(status_of([&] { sell(of_25({{"sale_images", json::array{json::value(foreign)}}})); }), 422) << foreign;
+    }
 }
 
 // ---- The routes, through the dispatcher: statuses, the envelope and the lookups' top-level members.

@@ -9,9 +9,9 @@ std::string SaleImages::upload(const http::Actor& actor, std::string_view bytes,
     return store_.save(productos::writing_org(actor), bytes, base);
 }
 
-void SaleImages::check(std::string_view org_id, const std::vector<std::string>& urls) const {
+void SaleImages::check(std::string_view org_id, const std::vector<std::string>& urls, std::string_view base) const {
     for (const auto& url : urls) {
-        const auto image = store_.parse_url(url);
+        const auto image = store_.parse_url(url, base);
         if (!image || image->org_id != org_id || !store_.read(image->org_id, image->file)) {
             throw common::ValidationError("sale_images", "Las imágenes de la venta deben subirse desde la venta; vuelve a adjuntarlas");
         }

@@ -30,8 +30,9 @@ public:
     /// Stores the picture and answers its absolute address, made from `base`. 403 without an
     /// organization, 413 above 5 MB, 422 for a file that is not a picture.
     std::string upload(const http::Actor& actor, std::string_view bytes, std::string_view base) const;
-    /// 422 unless every address is one this store issued for `org_id` and still holds.
-    void check(std::string_view org_id, const std::vector<std::string>& urls) const;
+    /// 422 unless every address is one this store issued for `org_id` under `base` (or without
+    /// one) and still holds.
+    void check(std::string_view org_id, const std::vector<std::string>& urls, std::string_view base) const;
     const uploads::ImageStore& store() const { return store_; }
 
 private:

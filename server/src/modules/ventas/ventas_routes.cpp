@@ -36,7 +36,8 @@ Reply update_config(const Request& req, Context& ctx) {
 
 Reply create(const Request& req, Context& ctx) {
     const auto& body = http::object_body(req, "Envía la venta como un objeto JSON");
-    return http::ok(VentasService(ctx).create(req.actor(), body), "Venta registrada exitosamente");
+    const auto base = http::own_base(ctx.auth.public_url, req.header("Host"));
+    return http::ok(VentasService(ctx).create(req.actor(), body, base), "Venta registrada exitosamente");
 }
 
 Reply get(const Request& req, Context& ctx) { return http::ok(VentasService(ctx).get(req.actor(), req.param("id"))); }

@@ -54,10 +54,11 @@ json::object VentasService::update_config(const http::Actor& actor, const json::
     });
 }
 
-json::object VentasService::create(const http::Actor& actor, const json::object& body, std::optional<common::Instant> at) {
+json::object VentasService::create(const http::Actor& actor, const json::object& body, std::string_view base,
+                                  std::optional<common::Instant> at) {
     const auto& org_id = productos::writing_org(actor);
     const auto request = read_sale_request(body);
-    SaleImages(ctx_).check(org_id, request.sale_images);
+    SaleImages(ctx_).check(org_id, request.sale_images, base);
     const auto now = at.value_or(common::now());
     try {
         return ctx_.db.write_value([&](db::Tx& tx) { return record_sale(tx, actor, request, now); });

@@ -29,9 +29,10 @@ public:
 
     /// Registers the sale request `body` (sale_request.hpp) at `at` (now when not given) and
     /// answers the sale record; refusals as record_sale() says, and 403 without an organization.
+    /// Its pictures must be addresses this service issued, under `base` (its public address).
     /// Two requests with one offline key give one sale: the other is answered 409 even when both
     /// arrive at once.
-    boost::json::object create(const http::Actor& actor, const boost::json::object& body,
+    boost::json::object create(const http::Actor& actor, const boost::json::object& body, std::string_view base,
                                std::optional<common::Instant> at = std::nullopt);
     /// The sale record; 404 for a sale of another organization.
     boost::json::object get(const http::Actor& actor, std::string_view id);

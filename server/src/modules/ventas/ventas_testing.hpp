@@ -21,6 +21,9 @@ namespace negova::modules::ventas::testing {
 
 namespace json = boost::json;
 
+/// The public address the tests' pictures are uploaded and sold under.
+inline constexpr std::string_view kBase = "https://negova.example";
+
 inline json::object obj(std::string_view text) { return json::parse(text).as_object(); }
 
 /// "Bearer <role>" signs in as a member of `org_id` with that role's keys (user "u-<role>").
@@ -101,7 +104,7 @@ protected:
     std::string product(std::string_view body) {
         return std::string(productos::ProductosService(*ctx).create(owner, obj(body)).at("_id").as_string());
     }
-    json::object sell(const json::object& body) { return VentasService(*ctx).create(owner, body); }
+    json::object sell(const json::object& body) { return VentasService(*ctx).create(owner, body, kBase); }
 
     /// The product's count (null when it keeps none), or a variant's or pack's when named.
     json::value stock(const std::string& id, const std::string& variante = {}, const std::string& pack = {}) {
