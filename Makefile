@@ -11,12 +11,12 @@ CMAKE_BUILD = cmake --build --preset
 export NEGOVA_SERVER_BIN := $(CURDIR)/build/server/negova-server
 
 .PHONY: help deps deps-bench run run-desktop build build-interface build-interface-desktop build-server build-server-debug build-host \
-        test test-all test-server test-fuzz test-interface test-contract test-browser test-host lint bench bench-interface bench-desktop clean
+        test test-all test-server test-fuzz fuzz test-interface test-contract test-browser test-host lint bench bench-interface bench-desktop clean
 
 help:
 	@echo "make run      build and start the service with the interface on http://$(LISTEN)"
 	@echo "make test     build and run every suite (SQLite and a throwaway PostgreSQL)"
-	@echo "finer targets: build test-server test-fuzz test-interface test-contract test-browser test-host lint bench run-desktop"
+	@echo "finer targets: build test-server test-fuzz fuzz test-interface test-contract test-browser test-host lint bench run-desktop"
 
 deps:
 	@scripts/install-deps debian interface
@@ -61,10 +61,14 @@ test-all: test-server test-fuzz test-interface test-contract test-browser test-h
 test-server: build-server-debug
 	ctest --test-dir build/server-debug --output-on-failure -j $(JOBS)
 
+# Every decoder of outside bytes under libFuzzer: a short run each, or FUZZ_SECONDS each for `fuzz`;
+# what they find grows build/fuzz-corpus/<target>/.
+FUZZ_SECONDS ?= 300
 test-fuzz: deps
-	cd server && cmake --preset fuzz >/dev/null && $(CMAKE_BUILD) fuzz -j $(JOBS)
-	mkdir -p build/fuzz-corpus
-	build/server-fuzz/fuzz_decode -max_total_time=20 -rss_limit_mb=2048 build/fuzz-corpus server/fuzz/corpus 2>&1 | tail -n 3
+	server/fuzz/run 15 $(JOBS)
+
+fuzz: deps
+	server/fuzz/run $(FUZZ_SECONDS) $(JOBS)
 
 test-interface: deps
 	cd interface && npm run lint && npm run check && npm run test:unit

@@ -2,17 +2,15 @@
 // sees it, and checks the promises they make: decoded text is valid UTF-8 without NUL,
 // a static path never climbs out of its root, the log line stays printable.
 
+#include "fuzz_check.hpp"
 #include "http/uri.hpp"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) std::abort();
-}
+using negova::fuzz::require;
 
 void check_decoded(const std::string& text) {
     require(negova::http::is_valid_utf8(text));
@@ -23,7 +21,7 @@ void check_decoded(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace negova::http;
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const auto input = negova::fuzz::as_text(data, size);
 
     for (const char c : loggable_target(input)) require(c > 0x20 && c < 0x7f);
 

@@ -4,6 +4,7 @@
 
 #include <boost/json/parse.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace negova::http {
@@ -21,6 +22,20 @@ bool declares_json(std::string_view content_type) {
     return true;
 }
 
+// A number beyond the range of a double parses as infinity, which has no JSON form: kept in a
+// stored record it would be written back as "Infinity" or null, and the record changed or unreadable.
+bool finite_numbers(const boost::json::value& value) {
+    if (value.is_double()) return std::isfinite(value.get_double());
+    if (const auto* array = value.if_array()) {
+        return std::all_of(array->begin(), array->end(), [](const auto& item) { return finite_numbers(item); });
+    }
+    if (const auto* object = value.if_object()) {
+        return std::all_of(object->begin(), object->end(),
+                           [](const auto& member) { return finite_numbers(member.value()); });
+    }
+    return true;
+}
+
 [[noreturn]] void refuse(std::string_view field, std::string_view what) {
     throw ApiError(Errc::invalid_input, "El campo '" + std::string(field) + "' " + std::string(what),
                    boost::json::object{{"field", field}});
@@ -33,7 +48,7 @@ boost::json::value parse_json_body(const Request& request) {
     if (!declares_json(request.header("Content-Type"))) throw ApiError(Errc::unsupported_media_type);
     boost::system::error_code ec;
     auto value = boost::json::parse(request.body, ec);
-    if (ec) throw ApiError(Errc::invalid_json);
+    if (ec || !finite_numbers(value)) throw ApiError(Errc::invalid_json);
     return value;
 }
 

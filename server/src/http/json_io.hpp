@@ -15,7 +15,8 @@
 namespace negova::http {
 
 /// Parses a JSON body. An empty body gives null.
-/// Throws ApiError 415 for a body that is not declared application/json, 400 for malformed JSON.
+/// Throws ApiError 415 for a body that is not declared application/json, 400 for malformed JSON
+/// or a number beyond the range of a double.
 boost::json::value parse_json_body(const Request& request);
 
 /// The request's body as a JSON object; 422 with `refusal` for anything else (an empty body too).

@@ -24,19 +24,32 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-// The value of `key` among "; key=value" parameters, quotes removed.
+// The rest of `text` from its first ';' on, or nothing.
+std::string_view from_semicolon(std::string_view text) { return text.substr(std::min(text.find(';'), text.size())); }
+
+// The value of `key` among "; key=value" parameters, quotes removed. A quoted value runs to its
+// closing quote, so it may hold ';': browsers send a file name such as "factura; marzo.pdf" as it
+// is (they write '"', CR and LF in names as %22, %0D and %0A).
 std::string parameter(std::string_view header, std::string_view key) {
-    std::size_t at = header.find(';');
-    while (at != std::string_view::npos) {
-        const auto next = header.find(';', at + 1);
-        auto item = trim(header.substr(at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1));
-        const auto eq = item.find('=');
-        if (eq != std::string_view::npos && lower(trim(item.substr(0, eq))) == key) {
-            auto value = trim(item.substr(eq + 1));
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-            return std::string(value);
+    auto rest = from_semicolon(header);
+    while (!rest.empty()) {
+        rest.remove_prefix(1);
+        const auto eq = rest.find('=');
+        if (eq == std::string_view::npos || eq > rest.find(';')) {
+            rest = from_semicolon(rest);
+            continue;
         }
-        at = next;
+        const bool wanted = lower(trim(rest.substr(0, eq))) == key;
+        auto value = trim(rest.substr(eq + 1));
+        const auto close = value.starts_with('"') ? value.find('"', 1) : std::string_view::npos;
+        if (close != std::string_view::npos) {
+            rest = from_semicolon(value.substr(close + 1));
+            value = value.substr(1, close - 1);
+        } else {
+            rest = from_semicolon(value);
+            value = trim(value.substr(0, value.find(';')));
+        }
+        if (wanted) return std::string(value);
     }
     return {};
 }

@@ -63,5 +63,16 @@ TEST(Multipart, RefusesOtherTypesAndMalformedBodies) {
     }
 }
 
+TEST(Multipart, QuotedNamesMayHoldSemicolons) {
+    const auto parts = parse_multipart(
+        form("--XyZ\r\nContent-Disposition: form-data; name=\"a;b\"\r\n\r\n1\r\n"
+             "--XyZ\r\nContent-Disposition: form-data; name=\"imagen\"; filename=\"factura; marzo.png\"\r\n\r\n"
+             "x\r\n--XyZ--"));
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].name, "a;b");
+    EXPECT_EQ(parts[1].name, "imagen");
+    EXPECT_EQ(parts[1].filename, "factura; marzo.png");
+}
+
 }  // namespace
 }  // namespace negova::http

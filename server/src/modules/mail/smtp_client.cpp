@@ -26,12 +26,6 @@ using boost::system::error_code;
 constexpr std::size_t kMaxReply = 64 * 1024;
 constexpr std::size_t kMaxReplyLines = 100;
 
-struct Reply {
-    int code = 0;
-    std::vector<std::string> lines;
-    std::string text() const { return std::to_string(code) + " " + (lines.empty() ? "" : lines.front().substr(0, 200)); }
-};
-
 bool is_ip(const std::string& host) {
     error_code ec;
     asio::ip::make_address(host, ec);
@@ -109,23 +103,15 @@ public:
         tls_ = true;
     }
 
-    Reply read_reply() {
-        Reply reply;
-        for (std::size_t count = 0; count < kMaxReplyLines; ++count) {
-            const auto line = read_line();
-            const bool well_formed = line.size() >= 3 && std::all_of(line.begin(), line.begin() + 3, ::isdigit) &&
-                                     (line.size() == 3 || line[3] == ' ' || line[3] == '-');
-            if (!well_formed) throw SmtpError("respuesta SMTP no válida", false);
-            reply.code = std::stoi(line.substr(0, 3));
-            reply.lines.push_back(line.size() > 4 ? line.substr(4) : "");
-            if (line.size() == 3 || line[3] == ' ') return reply;
-        }
-        throw SmtpError("respuesta SMTP demasiado larga", false);
+    SmtpReply read_reply() {
+        SmtpReply reply;
+        while (!read_smtp_reply(buffer_, reply)) read_more();
+        return reply;
     }
 
     /// Sends `line` and reads the reply; throws unless its code is `expected`. `what` names the
     /// step in the error; the line itself is never repeated (it may carry credentials).
-    Reply command(const std::string& line, int expected, std::string_view what) {
+    SmtpReply command(const std::string& line, int expected, std::string_view what) {
         write(line + "\r\n");
         auto reply = read_reply();
         if (reply.code != expected) {
@@ -155,32 +141,24 @@ public:
 private:
     tcp::socket& socket() { return stream_.next_layer(); }
 
-    std::string read_line() {
-        while (true) {
-            if (const auto end = buffer_.find("\r\n"); end != std::string::npos) {
-                auto line = buffer_.substr(0, end);
-                buffer_.erase(0, end + 2);
-                return line;
-            }
-            if (buffer_.size() > kMaxReply) throw SmtpError("respuesta SMTP demasiado larga", false);
-            char chunk[4096];
-            error_code error;
-            std::size_t got = 0;
-            bool done = false;
-            const auto handler = [&](const error_code& ec, std::size_t n) {
-                error = ec;
-                got = n;
-                done = true;
-            };
-            if (tls_) {
-                stream_.async_read_some(asio::buffer(chunk), handler);
-            } else {
-                socket().async_read_some(asio::buffer(chunk), handler);
-            }
-            wait(done, "la respuesta");
-            if (error) throw SmtpError("la conexión se cortó: " + error.message(), false);
-            buffer_.append(chunk, got);
+    void read_more() {
+        char chunk[4096];
+        error_code error;
+        std::size_t got = 0;
+        bool done = false;
+        const auto handler = [&](const error_code& ec, std::size_t n) {
+            error = ec;
+            got = n;
+            done = true;
+        };
+        if (tls_) {
+            stream_.async_read_some(asio::buffer(chunk), handler);
+        } else {
+            socket().async_read_some(asio::buffer(chunk), handler);
         }
+        wait(done, "la respuesta");
+        if (error) throw SmtpError("la conexión se cortó: " + error.message(), false);
+        buffer_.append(chunk, got);
     }
 
     void wait(const bool& done, const std::string& what, const std::function<void()>& cancel = {}) {
@@ -204,7 +182,7 @@ private:
     bool tls_ = false;
 };
 
-bool offers(const Reply& ehlo, std::string_view keyword) {
+bool offers(const SmtpReply& ehlo, std::string_view keyword) {
     for (const auto& line : ehlo.lines) {
         std::string upper = line;
         std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -213,7 +191,7 @@ bool offers(const Reply& ehlo, std::string_view keyword) {
     return false;
 }
 
-bool offers_auth(const Reply& ehlo, std::string_view mechanism) {
+bool offers_auth(const SmtpReply& ehlo, std::string_view mechanism) {
     for (const auto& line : ehlo.lines) {
         std::string upper = line;
         std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -224,7 +202,7 @@ bool offers_auth(const Reply& ehlo, std::string_view mechanism) {
     return false;
 }
 
-void authenticate(Session& session, const Reply& ehlo, const SmtpConfig& config) {
+void authenticate(Session& session, const SmtpReply& ehlo, const SmtpConfig& config) {
     if (offers_auth(ehlo, "PLAIN")) {
         session.command("AUTH PLAIN " + base64(std::string(1, '\0') + config.user + '\0' + config.password), 235,
                         "la autenticación");
@@ -237,7 +215,31 @@ void authenticate(Session& session, const Reply& ehlo, const SmtpConfig& config)
     }
 }
 
+// ::isdigit is undefined for the negative chars that bytes over 0x7F become.
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
+
+std::string SmtpReply::text() const {
+    return std::to_string(code) + " " + (lines.empty() ? "" : lines.front().substr(0, 200));
+}
+
+bool read_smtp_reply(std::string& buffer, SmtpReply& reply) {
+    for (auto end = buffer.find("\r\n"); end != std::string::npos; end = buffer.find("\r\n")) {
+        const std::string_view line(buffer.data(), end);
+        const bool well_formed = line.size() >= 3 && std::all_of(line.begin(), line.begin() + 3, is_digit) &&
+                                 (line.size() == 3 || line[3] == ' ' || line[3] == '-');
+        if (!well_formed) throw SmtpError("respuesta SMTP no válida", false);
+        reply.code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+        reply.lines.emplace_back(line.size() > 4 ? line.substr(4) : "");
+        const bool last = line.size() == 3 || line[3] == ' ';
+        buffer.erase(0, end + 2);
+        if (last) return true;
+        if (reply.lines.size() == kMaxReplyLines) throw SmtpError("respuesta SMTP demasiado larga", false);
+    }
+    if (buffer.size() > kMaxReply) throw SmtpError("respuesta SMTP demasiado larga", false);
+    return false;
+}
 
 std::optional<SmtpServer> parse_smtp_url(std::string_view url) {
     static const std::regex kUrl(R"(^(smtps?)://([A-Za-z0-9.-]+|\[[0-9A-Fa-f:.]+\])(:([0-9]{1,5}))?/?$)");

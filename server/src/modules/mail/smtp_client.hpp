@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace negova::modules::mail {
 
@@ -36,6 +37,19 @@ struct SmtpError : std::runtime_error {
     SmtpError(const std::string& what, bool permanent) : std::runtime_error(what), permanent(permanent) {}
     bool permanent;
 };
+
+/// One reply of the server: the code of its last line and the text of every line.
+struct SmtpReply {
+    int code = 0;
+    std::vector<std::string> lines;
+    /// The code and the start of the first line, for an error message.
+    std::string text() const;
+};
+
+/// Moves the complete lines at the start of `buffer` into `reply`; true once its last line
+/// ("250 ok" after any "250-…") has arrived, false while more bytes are needed. Throws SmtpError
+/// for a line that is not a reply line, more than 100 lines, or over 64 KiB without a line end.
+bool read_smtp_reply(std::string& buffer, SmtpReply& reply);
 
 /// Sends `eml` (CRLF lines) from `from` to `to` (plain addresses). Without TLS it talks only to a
 /// loopback address (a local relay): STARTTLS is required elsewhere. Throws SmtpError.

@@ -1,6 +1,9 @@
 #include "modules/webauthn/cbor.hpp"
 
+#include "http/uri.hpp"
+
 #include <limits>
+#include <utility>
 
 namespace negova::modules::webauthn {
 namespace {
@@ -28,6 +31,7 @@ public:
             case 3:
                 value.type = major == 2 ? CborValue::Type::bytes : CborValue::Type::text;
                 value.string = take(argument);
+                if (major == 3 && !http::is_valid_utf8(value.string)) throw CborError("texto CBOR que no es UTF-8");
                 break;
             case 4:
                 value.type = CborValue::Type::array;
@@ -49,7 +53,7 @@ public:
                         }
                     }
                     auto entry = item(depth + 1);
-                    value.entries.emplace_back(std::move(key), std::move(entry));
+                    value.entries.push_back({std::move(key), std::move(entry)});
                 }
                 break;
             case 7:

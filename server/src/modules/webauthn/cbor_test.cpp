@@ -64,6 +64,7 @@ TEST(Cbor, RefusesMalformedInputCleanly) {
         {"array as map key", "a1800102"},
         {"nested too deep", "818181818181818181818100"},
         {"truncated map value", "a201"},
+        {"text that is not UTF-8", "62c328"},
     };
     for (const auto& c : cases) {
         EXPECT_THROW(read_cbor(hex(c.hex)), CborError) << c.name;

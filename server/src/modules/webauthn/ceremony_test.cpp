@@ -240,6 +240,11 @@ TEST(CoseKey, RefusesKeysItCannotUse) {
         {"RS256 with a short modulus", cbor_map({{cbor_int(1), cbor_int(3)}, {cbor_int(3), cbor_int(-257)},
                                                  {cbor_int(-1), cbor_bytes(std::string(128, '\xC3'))},
                                                  {cbor_int(-2), cbor_bytes("\x01\x00\x01")}})},
+        // 2^4159 + 3: odd and free of small factors, so OpenSSL alone accepts it after a slow check.
+        {"RS256 with a modulus too long to check quickly",
+         cbor_map({{cbor_int(1), cbor_int(3)}, {cbor_int(3), cbor_int(-257)},
+                   {cbor_int(-1), cbor_bytes("\x80" + std::string(518, '\0') + "\x03")},
+                   {cbor_int(-2), cbor_bytes(std::string("\x01\x00\x01", 3))}})},
         {"no algorithm", cbor_map({{cbor_int(1), cbor_int(2)}})},
         {"not a map", cbor_bytes("x")},
     };

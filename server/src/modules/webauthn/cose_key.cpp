@@ -14,6 +14,9 @@ namespace {
 constexpr std::int64_t kKty = 1, kAlg = 3, kCrv = -1, kX = -2, kY = -3, kN = -1, kE = -2;
 constexpr std::int64_t kKtyEc2 = 2, kKtyRsa = 3, kCrvP256 = 1;
 constexpr int kMinRsaBits = 2048;
+// Authenticators make 2048-bit keys. OpenSSL checks keys up to 16384 bits, at a cost that grows
+// with the cube of the size: over a second of work for each sign-in with a key made to be slow.
+constexpr int kMaxRsaBits = 4096;
 
 struct ParamBldFree {
     void operator()(OSSL_PARAM_BLD* b) const { OSSL_PARAM_BLD_free(b); }
@@ -94,6 +97,7 @@ Pkey rsa_key(const CborValue& cose) {
     const auto n = big_number(bytes_member(cose, kN));
     const auto e = big_number(bytes_member(cose, kE));
     if (BN_num_bits(n.get()) < kMinRsaBits) refuse("La llave RSA de la credencial es demasiado corta");
+    if (BN_num_bits(n.get()) > kMaxRsaBits) refuse("La llave RSA de la credencial es demasiado larga");
     std::unique_ptr<OSSL_PARAM_BLD, ParamBldFree> builder(OSSL_PARAM_BLD_new());
     if (!builder || OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_N, n.get()) != 1 ||
         OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_E, e.get()) != 1) {

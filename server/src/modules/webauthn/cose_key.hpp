@@ -27,7 +27,7 @@ struct PublicKey {
 };
 
 /// Reads a COSE key map. Throws WebAuthnError ("public_key") for another algorithm, a point
-/// off the curve, an RSA modulus under 2048 bits or any missing member.
+/// off the curve, an RSA modulus under 2048 or over 4096 bits or any missing member.
 PublicKey read_cose_key(const CborValue& cose);
 
 /// True when `signature` (DER for ES256) signs `data` with SHA-256 under `key`.
