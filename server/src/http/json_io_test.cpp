@@ -41,6 +41,7 @@ TEST(ParseJsonBody, AcceptsJsonAndRefusesOtherBodies) {
         {R"({"a":)", "application/json", Errc::invalid_json},
         {"{} trailing", "application/json", Errc::invalid_json},
         {std::string(100, '[') + std::string(100, ']'), "application/json", Errc::invalid_json},
+        {R"({"prefs":{"zoom":[1e400]}})", "application/json", Errc::invalid_json},  // no JSON form once parsed
         {R"({"a":1})", "text/plain", Errc::unsupported_media_type},
         {R"({"a":1})", "", Errc::unsupported_media_type},
         {R"({"a":1})", "application/jsonx", Errc::unsupported_media_type},
