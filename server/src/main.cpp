@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     }
 
     try {
-        app::App service(*settings, http::ServerOptions{.handle_signals = true});
+        app::App service(*settings, http::ServerOptions{.handle_signals = true,
+                                                        .trusted_proxies = settings->trusted_proxies});
         const bool ipv6 = settings->host.find(':') != std::string::npos;
         const auto host = ipv6 ? "[" + settings->host + "]" : settings->host;
         std::cout << "negova-server escuchando en http://" << host << ":" << service.port() << " ("

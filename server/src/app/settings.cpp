@@ -9,7 +9,7 @@
 namespace negova::app {
 namespace {
 
-enum class Key { listen, data_dir, database_url, static_dir, public_url, cors_origin, log_level, rates_url, demo, mail_from, partner_token, partner_email, secrets_key_file, smtp_url, smtp_user, smtp_password_file, smtp_ca_file };
+enum class Key { listen, data_dir, database_url, static_dir, public_url, trusted_proxy, cors_origin, log_level, rates_url, demo, mail_from, partner_token, partner_email, secrets_key_file, smtp_url, smtp_user, smtp_password_file, smtp_ca_file };
 
 struct Option {
     Key key;
@@ -23,6 +23,7 @@ constexpr std::array kOptions{
     Option{Key::database_url, "--database-url", "NEGOVA_DATABASE_URL"},
     Option{Key::static_dir, "--static-dir", "NEGOVA_STATIC_DIR"},
     Option{Key::public_url, "--public-url", "NEGOVA_PUBLIC_URL"},
+    Option{Key::trusted_proxy, "--trusted-proxy", "NEGOVA_TRUSTED_PROXY"},
     Option{Key::cors_origin, "--cors-origin", "NEGOVA_CORS_ORIGINS"},
     Option{Key::log_level, "--log-level", "NEGOVA_LOG_LEVEL"},
     Option{Key::rates_url, "--rates-url", "NEGOVA_RATES_URL"},
@@ -114,6 +115,13 @@ void apply(Settings& s, Key key, std::string_view source, const std::string& val
         }
         case Key::public_url:
             s.public_url = base_url(source, value);
+            return;
+        case Key::trusted_proxy:
+            try {
+                s.trusted_proxies = http::TrustedProxies::parse(value);
+            } catch (const std::invalid_argument& e) {
+                refuse(source, value, e.what());
+            }
             return;
         case Key::rates_url:
             s.rates_url = base_url(source, value);
@@ -276,6 +284,10 @@ std::string usage() {
                              postgresql://… para PostgreSQL
   --static-dir CARPETA       la compilación de la interfaz a servir        NEGOVA_STATIC_DIR
   --public-url URL           dirección pública del servicio                NEGOVA_PUBLIC_URL
+  --trusted-proxy LISTA      proxies inversos de confianza, separados por  NEGOVA_TRUSTED_PROXY
+                             comas: IP o redes CIDR (p. ej. 127.0.0.1,
+                             10.0.0.0/8); solo a ellos se les cree
+                             X-Forwarded-For; vacío: a ninguno
   --cors-origin ORIGEN       origen admitido con credenciales; repetible;  NEGOVA_CORS_ORIGINS
                              reemplaza la lista por omisión                (separados por comas)
                              (negova://app, http://localhost:5173)

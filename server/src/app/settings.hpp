@@ -1,6 +1,7 @@
 #pragma once
 // Start-up settings: command-line flags over NEGOVA_* environment values over defaults.
 
+#include "http/client_address.hpp"
 #include "http/log.hpp"
 #include "modules/mail/smtp_client.hpp"
 
@@ -28,6 +29,7 @@ struct Settings {
     std::string database_url;  // empty: SQLite in data_dir
     std::filesystem::path static_dir;  // empty: no static files
     std::string public_url;
+    http::TrustedProxies trusted_proxies;  // empty: X-Forwarded-For is never believed
     std::string rates_url;  // the public exchange-rate service; empty: rates only by hand
     std::vector<std::string> cors_origins{std::string(kDesktopOrigin), std::string(kDevelopmentOrigin)};
     log::Level log_level = log::Level::info;

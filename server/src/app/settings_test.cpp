@@ -56,6 +56,16 @@ TEST(Settings, ReadsFlagsAndEnvironmentWithFlagsWinning) {
         {"static dir", {"--static-dir", "/tmp"}, {}, [](const Settings& s) { EXPECT_EQ(s.static_dir, "/tmp"); }},
         {"public url", {"--public-url", "https://tienda.example.com/"}, {},
          [](const Settings& s) { EXPECT_EQ(s.public_url, "https://tienda.example.com"); }},
+        {"no trusted proxy by default", {}, {}, [](const Settings& s) { EXPECT_TRUE(s.trusted_proxies.empty()); }},
+        {"trusted proxies, flag over env", {"--trusted-proxy", "10.0.0.0/8, ::1"},
+         {{"NEGOVA_TRUSTED_PROXY", "127.0.0.1"}},
+         [](const Settings& s) {
+             EXPECT_TRUE(s.trusted_proxies.contains("10.1.2.3"));
+             EXPECT_TRUE(s.trusted_proxies.contains("::1"));
+             EXPECT_FALSE(s.trusted_proxies.contains("127.0.0.1"));
+         }},
+        {"trusted proxies env", {}, {{"NEGOVA_TRUSTED_PROXY", "127.0.0.1"}},
+         [](const Settings& s) { EXPECT_TRUE(s.trusted_proxies.contains("127.0.0.1")); }},
         {"origins repeat and replace the defaults",
          {"--cors-origin", "https://a.example", "--cors-origin=negova://app"}, {},
          [](const Settings& s) {
@@ -114,6 +124,8 @@ TEST(Settings, RefusesBadValuesNamingTheSetting) {
         {{"--database-url", "mysql://x"}, {}, "--database-url"},
         {{"--static-dir", "/no/existe/negova"}, {}, "--static-dir"},
         {{"--public-url", "ftp://x"}, {}, "--public-url"},
+        {{"--trusted-proxy", "127.0.0.1, 10.0.0.0/33"}, {}, "--trusted-proxy"},
+        {{}, {{"NEGOVA_TRUSTED_PROXY", "127.0.0.1:80"}}, "NEGOVA_TRUSTED_PROXY"},
         {{"--cors-origin", "*"}, {}, "--cors-origin"},
         {{"--cors-origin", "null"}, {}, "--cors-origin"},
         {{"--cors-origin", "https://a.example/"}, {}, "--cors-origin"},

@@ -39,7 +39,7 @@ struct Request {
     Headers headers;
     std::string body;
     std::string request_id;
-    std::string remote_address;  // the peer's IP, as the socket saw it
+    std::string remote_address;  // the client's IP: the peer, or what a trusted proxy reports for it
 
     /// Filled by the router: the matched row and its path parameters, percent-decoded after matching.
     const Route* route = nullptr;

@@ -53,13 +53,13 @@ std::size_t io_threads(const ServerOptions& options) {
 }
 
 std::string access_line(std::string_view method, std::string_view target, int status, Clock::time_point start,
-                        std::size_t bytes, std::string_view request_id) {
+                        std::size_t bytes, std::string_view request_id, std::string_view client) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, " %d %.1fms %zuB id=", status, ms, bytes);
     std::string line;
     line.append(method.empty() ? "-" : method).append(" ").append(target.empty() ? "-" : target);
-    line.append(numbers).append(request_id);
+    line.append(numbers).append(request_id).append(" ip=").append(client.empty() ? "-" : client);
     return line;
 }
 
@@ -129,6 +129,8 @@ private:
         if (server_.stopping_) return stream_.close();
         state_ = State::reading;
         request_ = Request{};
+        // A request refused before its headers are read is logged with the peer.
+        request_.remote_address = remote_address_;
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(server_.options_.header_limit));
         // The route's own limit is applied once the header names the route.
@@ -153,12 +155,13 @@ private:
         request_.method = std::string(head.method_string());
         request_.verb = verb_from_name(request_.method);
         request_.target = std::string(head.target());
-        request_.remote_address = remote_address_;
         for (const auto& field : head) {
             auto& value = request_.headers[std::string(field.name_string())];
             if (!value.empty()) value += ", ";
             value += field.value();
         }
+        request_.remote_address =
+            client_address(remote_address_, request_.header("X-Forwarded-For"), server_.options_.trusted_proxies);
         const auto target = split_target(request_.target);
         if (!target) return reject(Errc::bad_request);
         request_.path = std::string(target->path);
@@ -238,7 +241,7 @@ private:
     void on_write(beast::error_code ec, int status, std::size_t bytes) {
         if (log::enabled(log::Level::info)) {
             log::info(access_line(request_.method, server_.dispatcher_.loggable(request_), status, started_, bytes,
-                                  request_.request_id));
+                                  request_.request_id, request_.remote_address));
         }
         if (ec) return stream_.close();
         if (!keep_alive_) return linger();

@@ -2,6 +2,7 @@
 // The HTTP/1.1 server: keep-alive, bounded requests, read time-outs, graceful stop.
 // Beast stays inside server.cpp; callers see only this interface.
 
+#include "http/client_address.hpp"
 #include "http/dispatcher.hpp"
 
 #include <chrono>
@@ -24,6 +25,7 @@ struct ServerOptions {
     std::chrono::milliseconds shutdown_grace{10000};  // in-flight work gets this long after stop()
     bool handle_signals = false;                      // SIGINT and SIGTERM call stop()
     bool quick_routes_inline = false;                 // answer quick() routes on the I/O thread
+    TrustedProxies trusted_proxies;                   // peers whose X-Forwarded-For names the client
 };
 
 class Server {

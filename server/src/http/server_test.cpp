@@ -45,6 +45,7 @@ protected:
                  return ok(json::value("liberado"));
              }},
             quick({Verb::get, "/rapido", "public", [](const Request&) { return ok(json::value("al instante")); }}),
+            {Verb::get, "/quien", "public", [](const Request& r) { return ok(json::value(r.remote_address)); }},
         });
         const auto root = std::filesystem::temp_directory_path() / ("negova-srv-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "build");
@@ -235,6 +236,37 @@ TEST_F(ServerTest, AccessLogShowsTheRequestButNoSecret) {
     EXPECT_NE(log.find("POST /api/v1/eco 200 "), std::string::npos) << log;
     EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
     EXPECT_EQ(log.find("Bearer"), std::string::npos) << log;
+}
+
+TEST_F(ServerTest, BelievesXForwardedForOnlyFromATrustedProxy) {
+    struct Case {
+        std::string name;
+        std::string trusted;
+        std::string headers;
+        std::string client;
+    };
+    const Case cases[] = {
+        {"no trusted proxy: the header is ignored", "", "X-Forwarded-For: 203.0.113.7\r\n", "127.0.0.1"},
+        {"another proxy is trusted", "10.0.0.0/8", "X-Forwarded-For: 203.0.113.7\r\n", "127.0.0.1"},
+        {"trusted peer", "127.0.0.1", "X-Forwarded-For: 203.0.113.7\r\n", "203.0.113.7"},
+        {"trusted peer, no header", "127.0.0.1", "", "127.0.0.1"},
+        {"several header lines read as one list", "127.0.0.1, 10.0.0.0/8",
+         "X-Forwarded-For: 198.51.100.1\r\nX-Forwarded-For: 203.0.113.7, 10.0.0.5\r\n", "203.0.113.7"},
+    };
+    log::set_level(log::Level::info);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto options = testing::TestServer::quick_options();
+        options.trusted_proxies = TrustedProxies::parse(c.trusted);
+        testing::TestServer proxied(*dispatcher, options);
+        ::testing::internal::CaptureStderr();
+        const auto a = call(proxied.port(), "GET", "/api/v1/quien", {}, c.headers);
+        proxied.stop();
+        const auto log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(json::parse(a.body).at("data"), c.client.c_str());
+        EXPECT_NE(log.find("GET /api/v1/quien 200 "), std::string::npos) << log;
+        EXPECT_NE(log.find(" ip=" + c.client + "\n"), std::string::npos) << log;
+    }
 }
 
 // Both workers held by ordinary handlers: a quick route is still answered, on an I/O thread,
