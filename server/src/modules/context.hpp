@@ -4,6 +4,7 @@
 
 #include "db/database.hpp"
 #include "modules/auth/auth_settings.hpp"
+#include "modules/mail/mail_quota.hpp"
 #include "modules/mail/mailer.hpp"
 #include "modules/productos/inventory_totals.hpp"
 
@@ -23,6 +24,8 @@ struct Context {
     auth::AuthSettings auth{};
     /// Where e-mail goes; null only in tests that send none (sending then fails loudly).
     mail::Mailer* mailer = nullptr;
+    /// How many requests that may send mail the service takes.
+    mail::MailLimits mail_limits{};
     /// The exchange rates; set by App before serving.
     tasa::TasaService* tasa = nullptr;
     /// The data folder; uploads (logos) live under it.

@@ -16,6 +16,7 @@ std::span<const Migration> all_migrations() {
         {10, "cajas", m0010_cajas},
         {11, "ventas", m0011_ventas},
         {12, "cajas_offline", m0012_cajas_offline},
+        {13, "abuse_limits", m0013_abuse_limits},
     };
     return kMigrations;
 }

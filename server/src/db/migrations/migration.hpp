@@ -39,5 +39,6 @@ void m0009_costs_and_repricing(Tx& tx);
 void m0010_cajas(Tx& tx);
 void m0011_ventas(Tx& tx);
 void m0012_cajas_offline(Tx& tx);
+void m0013_abuse_limits(Tx& tx);
 
 }  // namespace negova::db

@@ -11,6 +11,7 @@
 #include "modules/auth/secrets.hpp"
 #include "modules/auth/sessions.hpp"
 #include "modules/auth/signup_rules.hpp"
+#include "modules/mail/mail_quota.hpp"
 
 #include <boost/json/serialize.hpp>
 
@@ -99,13 +100,19 @@ std::chrono::seconds slow_down_wait(std::int64_t failures, std::int64_t slow_aft
 }  // namespace
 
 std::optional<UserRef> find_user_by_email(db::Database& db, std::string_view email) {
-    std::string key(email);
-    while (!key.empty() && key.back() == ' ') key.pop_back();
-    while (!key.empty() && key.front() == ' ') key.erase(0, 1);
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string key;
+    try {
+        key = normal_email("email", email);
+    } catch (const common::ValidationError&) {
+        return std::nullopt;
+    }
     const auto user = db.read_value([&](db::Tx& tx) { return repo::user_by_email(tx, key); });
     if (!user) return std::nullopt;
     return UserRef{user->id, user->email, user->first_name, user->email_verified};
+}
+
+void Accounts::count_mail_request(const Caller& caller) {
+    ctx_.db.write([&](db::Tx& tx) { mail::take_mail_quota(tx, ctx_.mail_limits, {caller.ip, ""}, now()); });
 }
 
 void Accounts::send_code(const repo::UserRow& user, std::string_view purpose) {
@@ -154,6 +161,7 @@ Registered Accounts::register_account(const RegisterInput& in) {
                                json::object{{"reason", "email_taken"}});
             }
             if (!invited) {
+                mail::take_mail_quota(tx, ctx_.mail_limits, {in.client_ip, ""}, now());
                 repo::OrgRow org{common::new_id(), organization_name(user.first_name), plan, user.id, new_org_doc(plan)};
                 user.default_organization_id = org.id;
                 repo::insert_user(tx, user, at);
@@ -215,8 +223,9 @@ json::object Accounts::verify_email(std::string_view email, std::string_view cod
     return {{"verified", true}, {"email", address}, {"next", "login"}};
 }
 
-void Accounts::resend_verification(std::string_view email) {
+void Accounts::resend_verification(std::string_view email, const Caller& caller) {
     const auto address = normal_email("email", email);
+    count_mail_request(caller);
     const auto user = ctx_.db.read_value([&](db::Tx& tx) { return repo::user_by_email(tx, address); });
     if (user && !user->email_verified) send_code(*user, kVerifyPurpose);
 }
@@ -313,8 +322,9 @@ std::pair<std::string, json::object> Accounts::partner_sign_in(std::string_view 
     return {user->id, json::object{{"user", user_json(*user)}, {"next", "/home"}}};
 }
 
-void Accounts::forgot_password(std::string_view email) {
+void Accounts::forgot_password(std::string_view email, const Caller& caller) {
     const auto address = normal_email("email", email);
+    count_mail_request(caller);
     const auto user = ctx_.db.read_value([&](db::Tx& tx) { return repo::user_by_email(tx, address); });
     if (user) send_code(*user, kResetPurpose);
 }

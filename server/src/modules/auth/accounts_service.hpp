@@ -28,6 +28,7 @@ std::optional<UserRef> find_user_by_email(db::Database& db, std::string_view ema
 
 struct RegisterInput {
     std::string first_name, email, phone, password, selected_plan, billing_cycle, invitation_token, referral_code;
+    std::string client_ip;  // the verification mail counts against its limit ("" for none)
 };
 
 struct Registered {
@@ -36,7 +37,7 @@ struct Registered {
     bool signed_in = false;  // an invitation proves the e-mail: the person is signed in at once
 };
 
-/// Client address and the like, for throttling and the log.
+/// Client address and the like, for throttling, mail limits and the log.
 struct Caller {
     std::string ip;
 };
@@ -46,12 +47,14 @@ public:
     explicit Accounts(Context& ctx) : ctx_(ctx) {}
 
     /// Refuses (422) what the sign-up form refuses, 409 for a taken e-mail, 400/410 for an unknown,
-    /// used, expired or foreign invitation. Sends the verification code when no invitation proves the e-mail.
+    /// used, expired or foreign invitation. Sends the verification code when no invitation proves
+    /// the e-mail, within the mail limits (429, nothing created).
     Registered register_account(const RegisterInput& input);
     /// Marks the e-mail verified when the code matches (see check_code for refusals).
     boost::json::object verify_email(std::string_view email, std::string_view code);
     /// Sends a new code to an unverified account; silent (no mail) within a minute of the last one.
-    void resend_verification(std::string_view email);
+    /// Every request counts against the mail limits (429), whether or not a mail goes out.
+    void resend_verification(std::string_view email, const Caller& caller);
 
     /// Checks e-mail and password. 429 while throttled, 401 "Credenciales incorrectas",
     /// 403 (no reason) for an unverified e-mail. Answers the user's id and the answer's data.
@@ -60,8 +63,9 @@ public:
     /// The partner account when `token` equals the configured one; 403 otherwise or when unset.
     std::pair<std::string, boost::json::object> partner_sign_in(std::string_view token);
 
-    /// Sends a reset code when the account exists; never says whether it does.
-    void forgot_password(std::string_view email);
+    /// Sends a reset code when the account exists; never says whether it does. Every request
+    /// counts against the mail limits (429).
+    void forgot_password(std::string_view email, const Caller& caller);
     /// Spends the reset code and answers a fresh single-use grant token (10 minutes).
     std::string verify_reset_code(std::string_view email, std::string_view code);
     /// Sets the password when `grant` is a valid grant of this e-mail's account; ends its sessions.
@@ -95,6 +99,8 @@ public:
     std::optional<std::pair<std::string, std::string>> seed_demo();
 
 private:
+    /// Counts a request that may send mail, in its own transaction (429 over the limits).
+    void count_mail_request(const Caller& caller);
     void send_code(const repo::UserRow& user, std::string_view purpose);
     void check_throttle(std::string_view key, std::int64_t slow_after);
     void record_failure(std::string_view key, std::int64_t lock_at);

@@ -30,7 +30,8 @@ Reply registrar(const Request& req, Context& ctx) {
     const http::JsonReader body(req.json);
     RegisterInput in{body.text("first_name"), body.text("email"), body.text("phone"), body.text("password"),
                      text_or_empty(body, "selected_plan"), text_or_empty(body, "billing_cycle"),
-                     text_or_empty(body, "invitation_token"), text_or_empty(body, "referral_code")};
+                     text_or_empty(body, "invitation_token"), text_or_empty(body, "referral_code"),
+                     req.remote_address};
     auto done = Accounts(ctx).register_account(in);
     if (done.signed_in) {
         auto reply = signed_in_reply(ctx, req, done.user_id, std::move(done.data), "¡Bienvenidx!");
@@ -47,7 +48,7 @@ Reply verify_email(const Request& req, Context& ctx) {
 
 Reply resend_verification(const Request& req, Context& ctx) {
     const http::JsonReader body(req.json);
-    Accounts(ctx).resend_verification(body.text("email"));
+    Accounts(ctx).resend_verification(body.text("email"), {req.remote_address});
     return http::ok(nullptr, "Si la cuenta existe y no está verificada, enviamos un nuevo código.");
 }
 
@@ -81,7 +82,7 @@ Reply pwa_ack_version(const Request& req, Context& ctx) {
 
 Reply forgot_password(const Request& req, Context& ctx) {
     const http::JsonReader body(req.json);
-    Accounts(ctx).forgot_password(body.text("email"));
+    Accounts(ctx).forgot_password(body.text("email"), {req.remote_address});
     return http::ok(nullptr, "Si el correo está registrado, te enviamos un código de verificación.");
 }
 

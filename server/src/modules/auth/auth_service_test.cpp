@@ -122,7 +122,7 @@ TEST_P(AccountsTest, VerificationCodesAreSingleUseShortLivedAndLimited) {
     EXPECT_EQ(refusal([&] { accounts().verify_email(late, late_code); }).second, "code_expired");
 
     // Five wrong attempts kill the code, even for the right one afterwards.
-    accounts().resend_verification(late);
+    accounts().resend_verification(late, {});
     const auto fresh = mailer.last_code(late);
     const auto bad = fresh == "000000" ? "111111" : "000000";
     for (int i = 0; i < 5; ++i) EXPECT_EQ(refusal([&] { accounts().verify_email(late, bad); }).first, 400);
@@ -133,16 +133,37 @@ TEST_P(AccountsTest, VerificationCodesAreSingleUseShortLivedAndLimited) {
 TEST_P(AccountsTest, ResendsWaitAMinuteAndSkipVerifiedAccounts) {
     const std::string email = "reenvio@example.com";
     accounts().register_account(testing::signup(email));
-    accounts().resend_verification(email);
+    accounts().resend_verification(email, {});
     EXPECT_EQ(mailer.sent().size(), 1u) << "a second code within a minute";
     age_code(email, kVerifyPurpose, "2999-01-01T00:00:00.000Z");
-    accounts().resend_verification(email);
+    accounts().resend_verification(email, {});
     EXPECT_EQ(mailer.sent().size(), 2u);
     accounts().verify_email(email, mailer.last_code(email));
     age_code(email, kVerifyPurpose, "2999-01-01T00:00:00.000Z");
-    accounts().resend_verification(email);
-    accounts().resend_verification("nadie@example.com");
+    accounts().resend_verification(email, {});
+    accounts().resend_verification("nadie@example.com", {});
     EXPECT_EQ(mailer.sent().size(), 2u);
+}
+
+TEST_P(AccountsTest, MailFromOneClientAddressIsLimited) {
+    ctx->mail_limits.per_client = 3;
+    const auto from = [](const std::string& email, const std::string& ip) {
+        auto input = testing::signup(email);
+        input.client_ip = ip;
+        return input;
+    };
+    accounts().register_account(from("una@example.com", "10.0.0.1"));
+    accounts().forgot_password("nadie@example.com", {"10.0.0.1"});  // counted though nothing is sent
+    accounts().resend_verification("una@example.com", {"10.0.0.1"});
+    const auto sent = mailer.sent().size();
+
+    EXPECT_EQ(refusal([&] { accounts().register_account(from("otra@example.com", "10.0.0.1")); }),
+              (std::pair<int, std::string>{429, "mail_limit"}));
+    EXPECT_EQ(refusal([&] { accounts().forgot_password("una@example.com", {"10.0.0.1"}); }).first, 429);
+    EXPECT_EQ(mailer.sent().size(), sent);
+    EXPECT_FALSE(find_user_by_email(*db, "otra@example.com")) << "a refused sign-up creates nothing";
+    // Another address is untouched.
+    EXPECT_EQ(refusal([&] { accounts().register_account(from("otra@example.com", "10.0.0.2")); }).first, 0);
 }
 
 TEST_P(AccountsTest, SignInAnswersAndThrottles) {
@@ -197,15 +218,15 @@ TEST_P(AccountsTest, ResetNeedsTheGrantOfTheCodeCheck) {
     const std::string nueva = "Nueva.Clave2";
     const auto session = create_session(*db, {user_id, ClientKind::desktop, "", "", ""});
 
-    accounts().forgot_password("olvido@example.com");
-    accounts().forgot_password("nadie@example.com");  // answered the same, sends nothing
+    accounts().forgot_password("olvido@example.com", {});
+    accounts().forgot_password("nadie@example.com", {});  // answered the same, sends nothing
     const auto code = mailer.last_code("olvido@example.com");
 
     // Without a grant, with a made-up one, with another person's: refused, the old password still works.
     EXPECT_EQ(refusal([&] { accounts().reset_password("olvido@example.com", nueva, nueva, ""); }).second, "reset_grant");
     EXPECT_EQ(refusal([&] { accounts().reset_password("olvido@example.com", nueva, nueva, random_token()); }).second,
               "reset_grant");
-    accounts().forgot_password("otra@example.com");
+    accounts().forgot_password("otra@example.com", {});
     const auto foreign = accounts().verify_reset_code("otra@example.com", mailer.last_code("otra@example.com"));
     EXPECT_EQ(refusal([&] { accounts().reset_password("olvido@example.com", nueva, nueva, foreign); }).second,
               "reset_grant");

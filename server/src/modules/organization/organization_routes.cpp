@@ -46,7 +46,7 @@ Reply logo(const Request& req, Context& ctx) {
 
 Reply invite_user(const Request& req, Context& ctx) {
     const http::JsonReader body(req.json);
-    return http::ok(OrganizationService(ctx).invite(req.actor(), body.text("email"), body.text("role")),
+    return http::ok(OrganizationService(ctx).invite(req.actor(), body.text("email"), body.text("role"), req.remote_address),
                     "Invitación enviada");
 }
 

@@ -4,6 +4,7 @@
 #include "http/errors.hpp"
 #include "modules/auth/secrets.hpp"
 #include "modules/auth/signup_rules.hpp"
+#include "modules/mail/mail_quota.hpp"
 #include "modules/organization/invitations_repo.hpp"
 #include "modules/organization/organization_repo.hpp"
 #include "modules/organization/settings_rules.hpp"
@@ -243,7 +244,8 @@ void OrganizationService::delete_logo(const http::Actor& actor, std::string_view
     });
 }
 
-json::object OrganizationService::invite(const http::Actor& actor, std::string_view email, std::string_view role) {
+json::object OrganizationService::invite(const http::Actor& actor, std::string_view email, std::string_view role,
+                                         std::string_view client_ip) {
     require_manager(actor);
     const auto address = auth::normal_email("email", email);
     const auto token = auth::random_token();
@@ -259,8 +261,10 @@ json::object OrganizationService::invite(const http::Actor& actor, std::string_v
             }
             // An existing account gets the same invitation as a new address: it joins only by
             // accepting, and the inviter cannot tell the two apart.
-            const auto at = common::now_utc();
-            expires = common::format_utc(common::parse_iso8601(at) + kInvitationLifetime);
+            const auto now = common::now();
+            mail::take_mail_quota(tx, ctx_.mail_limits, {std::string(client_ip), actor.org_id}, now);
+            const auto at = common::format_utc(now);
+            expires = common::format_utc(now + kInvitationLifetime);
             repo::replace_invitation(tx, actor.org_id, address, key, auth::token_hash(token), expires, at);
         });
     } catch (const db::DbError& e) {

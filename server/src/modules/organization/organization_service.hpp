@@ -55,7 +55,9 @@ public:
     /// replaces the pending one) and answers `email`, `role`, `expires_at`. An existing account
     /// gets the same invitation and joins only by accepting it (invitations_service.hpp). 409
     /// when the address already belongs to a member.
-    boost::json::object invite(const http::Actor& actor, std::string_view email, std::string_view role);
+    /// The mail counts against the limits of `client_ip` and of the organization (mail_quota.hpp).
+    boost::json::object invite(const http::Actor& actor, std::string_view email, std::string_view role,
+                               std::string_view client_ip);
     boost::json::object change_role(const http::Actor& actor, std::string_view user_id, std::string_view role);
     void remove_user(const http::Actor& actor, std::string_view user_id);
     /// Sets the member's warehouse, venue and station. A place that is not the organization's is

@@ -78,7 +78,7 @@ protected:
 
     // Signs `email` up through an invitation of `by`; answers the new member as an actor.
     http::Actor join(const http::Actor& by, const std::string& email, const std::string& role) {
-        service->invite(by, email, role);
+        service->invite(by, email, role, "10.0.0.1");
         return accept(email, last_token(email));
     }
     http::Actor accept(const std::string& email, const std::string& token) {
@@ -122,10 +122,10 @@ TEST_P(OrganizationServiceTest, EveryTeamRuleHoldsOnTheService) {
         {"admin assigns the owner", [&] { service->assign(admin, owner.user_id, none); }, 403},
         {"admin removes a member", [&] { service->remove_user(admin, employee.user_id); }, 403},
         {"admin grants admin", [&] { service->change_role(admin, employee.user_id, "admin"); }, 403},
-        {"admin invites an admin", [&] { service->invite(admin, "nuevo@example.com", "admin"); }, 403},
+        {"admin invites an admin", [&] { service->invite(admin, "nuevo@example.com", "admin", "10.0.0.1"); }, 403},
         {"admin changes own role", [&] { service->change_role(admin, admin.user_id, "viewer"); }, 403},
         {"employee changes a role", [&] { service->change_role(employee, admin.user_id, "viewer"); }, 403},
-        {"employee invites", [&] { service->invite(employee, "nuevo@example.com", "viewer"); }, 403},
+        {"employee invites", [&] { service->invite(employee, "nuevo@example.com", "viewer", "10.0.0.1"); }, 403},
         {"employee saves settings", [&] { service->update_settings(employee, json::parse(R"({"name":"X"})")); }, 403},
         {"owner demotes self", [&] { service->change_role(owner, owner.user_id, "admin"); }, 403},
         {"owner removes self", [&] { service->remove_user(owner, owner.user_id); }, 403},
@@ -134,13 +134,13 @@ TEST_P(OrganizationServiceTest, EveryTeamRuleHoldsOnTheService) {
         {"unknown member", [&] { service->assign(owner, common::new_id(), none); }, 404},
         {"restaurant role in a shop", [&] { service->change_role(owner, employee.user_id, "cajero"); }, 422},
         {"owner is not offered", [&] { service->change_role(owner, employee.user_id, "owner"); }, 422},
-        {"unknown role in an invitation", [&] { service->invite(owner, "nuevo@example.com", "jefe"); }, 422},
+        {"unknown role in an invitation", [&] { service->invite(owner, "nuevo@example.com", "jefe", "10.0.0.1"); }, 422},
         {"warehouse of nowhere", [&] { service->assign(owner, employee.user_id, {"0123456789abcdef01234567", "", ""}); }, 422},
         {"venue of nowhere", [&] { service->assign(owner, employee.user_id, {"", "0123456789abcdef01234567", ""}); }, 422},
         {"station for a non-kitchen member", [&] { service->assign(owner, employee.user_id, {"", "", "x"}); }, 422},
         {"waiter right on an employee", [&] { service->set_mesero_puede_cobrar(owner, employee.user_id, true); }, 422},
         {"kitchen right on an employee", [&] { service->set_cocina_puede_gestionar_stock(owner, employee.user_id, true); }, 422},
-        {"invite a member again", [&] { service->invite(owner, "empleado@example.com", "viewer"); }, 409},
+        {"invite a member again", [&] { service->invite(owner, "empleado@example.com", "viewer", "10.0.0.1"); }, 409},
     };
     for (const auto& c : cases) EXPECT_EQ(status_of(c.call), c.status) << c.what;
     EXPECT_EQ(member_of(owner, employee.user_id).at("role"), "employee");
@@ -158,7 +158,7 @@ TEST_P(OrganizationServiceTest, EveryTeamRuleHoldsOnTheService) {
 
 TEST_P(OrganizationServiceTest, RestaurantRolesAndTheirExtraRights) {
     const auto owner = new_owner("chef@example.com", "food");
-    EXPECT_EQ(status_of([&] { service->invite(owner, "e@example.com", "employee"); }), 422);
+    EXPECT_EQ(status_of([&] { service->invite(owner, "e@example.com", "employee", "10.0.0.1"); }), 422);
     const auto mesero = join(owner, "mesero@example.com", "mesero");
     const auto cocina = join(owner, "cocina@example.com", "cocina");
     EXPECT_EQ(status_of([&] { service->set_cocina_puede_gestionar_stock(owner, mesero.user_id, true); }), 422);
@@ -180,7 +180,7 @@ TEST_P(OrganizationServiceTest, AnInvitationIsSingleUseBoundToItsAddressAndExpir
         return status_of([&] { accept(email, token); });
     };
 
-    service->invite(owner, "Ana@Example.com ", "viewer");
+    service->invite(owner, "Ana@Example.com ", "viewer", "10.0.0.1");
     const auto first = last_token("ana@example.com");
     ASSERT_FALSE(first.empty());
     const auto mail = mailer.sent().back();
@@ -191,13 +191,13 @@ TEST_P(OrganizationServiceTest, AnInvitationIsSingleUseBoundToItsAddressAndExpir
     EXPECT_EQ(sign_up("otro@example.com", first), 403);  // bound to the address it was sent to
 
     // Inviting again replaces the pending invitation.
-    service->invite(owner, "ana@example.com", "employee");
+    service->invite(owner, "ana@example.com", "employee", "10.0.0.1");
     const auto second = last_token("ana@example.com");
     EXPECT_EQ(sign_up("ana@example.com", first), 400);
     EXPECT_EQ(sign_up("ana@example.com", second), 200);
     EXPECT_EQ(sign_up("ana2@example.com", second), 400);  // spent
 
-    service->invite(owner, "tarde@example.com", "viewer");
+    service->invite(owner, "tarde@example.com", "viewer", "10.0.0.1");
     const auto late = last_token("tarde@example.com");
     db->write([](db::Tx& tx) {
         tx.execute("UPDATE invitations SET expires_at = '2020-01-01T00:00:00.000Z' WHERE email = 'tarde@example.com'");
@@ -225,9 +225,9 @@ TEST_P(OrganizationServiceTest, AnExistingAccountJoinsOnlyByAcceptingItsInvitati
     };
 
     // The inviter's answer and the mail are the same for an account and for a new address.
-    const auto to_account = service->invite(owner, "pedro@example.com", "employee");
+    const auto to_account = service->invite(owner, "pedro@example.com", "employee", "10.0.0.1");
     const auto account_mail = mailer.sent().back();
-    const auto to_new = service->invite(owner, "nadie@example.com", "employee");
+    const auto to_new = service->invite(owner, "nadie@example.com", "employee", "10.0.0.1");
     const auto new_mail = mailer.sent().back();
     EXPECT_EQ(to_account.at("email"), "pedro@example.com");
     EXPECT_EQ(to_account.size(), to_new.size());
@@ -256,16 +256,16 @@ TEST_P(OrganizationServiceTest, AnExistingAccountJoinsOnlyByAcceptingItsInvitati
     }), owner.org_id);
     EXPECT_TRUE(pending_ids(pedro).empty());
     EXPECT_EQ(status_of([&] { invitations.accept(pedro, id); }), 404);
-    EXPECT_EQ(status_of([&] { service->invite(owner, "pedro@example.com", "viewer"); }), 409);
+    EXPECT_EQ(status_of([&] { service->invite(owner, "pedro@example.com", "viewer", "10.0.0.1"); }), 409);
 
     // Declined: gone, and no member. Expired: not offered, not accepted.
-    service->invite(owner, "intrusa@example.com", "viewer");
+    service->invite(owner, "intrusa@example.com", "viewer", "10.0.0.1");
     const auto declined = pending_ids(intruder);
     ASSERT_EQ(declined.size(), 1u);
     invitations.decline(intruder, declined[0]);
     EXPECT_TRUE(pending_ids(intruder).empty());
     EXPECT_TRUE(member_of(owner, intruder.user_id).empty());
-    service->invite(owner, "intrusa@example.com", "viewer");
+    service->invite(owner, "intrusa@example.com", "viewer", "10.0.0.1");
     const auto late = pending_ids(intruder);
     ASSERT_EQ(late.size(), 1u);
     db->write([](db::Tx& tx) { tx.execute("UPDATE invitations SET expires_at = '2020-01-01T00:00:00.000Z'"); });

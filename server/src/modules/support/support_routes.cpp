@@ -12,7 +12,7 @@ using http::Request;
 // Room above the stored limit, so an oversized report gets the service's own 413 message.
 constexpr std::size_t kReportBodyLimit = 2 * kMaxReportBytes;
 
-// A session is required: reports are kept per person and limited per session.
+// A session is required: reports are kept and limited per person.
 Reply report_error(const Request& req, Context& ctx) {
     const auto id = SupportService(ctx.db).report_error(req.actor(), req.json);
     return http::ok(boost::json::object{{"_id", id}}, "Reporte enviado. ¡Gracias por ayudarnos a mejorar!");

@@ -45,8 +45,9 @@ std::string SupportService::report_error(const http::Actor& actor, const json::v
     const auto id = common::new_id();
     db_.write([&](db::Tx& tx) {
         const auto at = clock_();
-        const auto recent = tx.query("SELECT COUNT(*) FROM error_reports WHERE session_id = $1 AND created_at > $2",
-                                     {actor.session_id, common::format_utc(at - kReportWindow)});
+        // Per person: signing in again must not lift the limit.
+        const auto recent = tx.query("SELECT COUNT(*) FROM error_reports WHERE user_id = $1 AND created_at > $2",
+                                     {actor.user_id, common::format_utc(at - kReportWindow)});
         if (recent.rows[0].integer(0) >= kReportsPerWindow) {
             throw ApiError(Errc::too_many_requests,
                            "Ya enviaste varios reportes en poco tiempo. Intenta de nuevo en unos minutos.");

@@ -28,7 +28,7 @@ public:
     /// Stores the report (`ruta`, `error_message`, `error_details`, `user_notes`, `client_info`)
     /// with who sent it and answers its id. 422 for a body that is not an object or lacks
     /// `error_message`, 413 above kMaxReportBytes, 429 after kReportsPerWindow reports of one
-    /// session within kReportWindow.
+    /// person within kReportWindow, whichever session sends them.
     std::string report_error(const http::Actor& actor, const boost::json::value& body);
 
     /// The newest reports first, at most `limit`, each with its stored members.

@@ -78,11 +78,14 @@ TEST_P(SupportServiceTest, RefusesBadAndOversizedReports) {
     EXPECT_EQ(service->latest(5).size(), 0u);
 }
 
-TEST_P(SupportServiceTest, LimitsReportsPerSession) {
+TEST_P(SupportServiceTest, LimitsReportsPerPerson) {
     for (int i = 0; i < kReportsPerWindow; ++i) service->report_error(actor, kReport);
     EXPECT_EQ(status_of([&] { service->report_error(actor, kReport); }), 429);
+    auto signed_in_again = actor;
+    signed_in_again.session_id = "s2";
+    EXPECT_EQ(status_of([&] { service->report_error(signed_in_again, kReport); }), 429);
     auto other = actor;
-    other.session_id = "s2";
+    other.user_id = "u2";
     EXPECT_EQ(status_of([&] { service->report_error(other, kReport); }), 200);
     now += kReportWindow;
     EXPECT_EQ(status_of([&] { service->report_error(actor, kReport); }), 200);

@@ -85,7 +85,7 @@ protected:
     http::Actor member(const std::string& email, const std::string& role, const std::string& warehouse) {
         const auto user = auth::testing::verified_account(*ctx, mailer, email);
         organization::OrganizationService team(*ctx);
-        team.invite(owner, email, role);
+        team.invite(owner, email, role, "10.0.0.1");
         organization::InvitationsService invitations(*ctx);
         const http::Actor invited{user, "", "", {}, "s-" + user, http::Credential::cookie};
         invitations.accept(invited, invitations.pending(invited).at(0).at("_id").as_string());
