@@ -19,6 +19,8 @@ export interface ServiceOptions {
 	corsOrigins?: string[];
 	/** The public exchange-rate service (scripts/fake-rates in tests). */
 	ratesUrl?: string;
+	/** `--mail-limits`; by default high, as a suite signs many people up from one address. */
+	mailLimits?: string;
 }
 
 export interface RunningService {
@@ -106,6 +108,7 @@ export async function startService(options: ServiceOptions = {}): Promise<Runnin
 	if (options.staticDir) args.push('--static-dir', options.staticDir);
 	for (const origin of options.corsOrigins ?? []) args.push('--cors-origin', origin);
 	if (options.ratesUrl) args.push('--rates-url', options.ratesUrl);
+	args.push('--mail-limits', options.mailLimits ?? '10000,10000,100000');
 
 	let printed = '';
 	const child = spawn(binary, args, { stdio: ['ignore', 'pipe', 'pipe'] });

@@ -73,6 +73,7 @@ App::App(const Settings& settings, http::ServerOptions server)
                   (settings.smtp_user.empty() ? "" : ", usuario " + settings.smtp_user));
     }
     context_.auth.public_url = settings.public_url;
+    context_.mail_limits = settings.mail_limits;
     context_.auth.partner_token = settings.partner_token;
     context_.auth.partner_email = settings.partner_email;
     try {

@@ -9,7 +9,7 @@
 namespace negova::app {
 namespace {
 
-enum class Key { listen, data_dir, database_url, static_dir, public_url, trusted_proxy, cors_origin, log_level, rates_url, demo, mail_from, partner_token, partner_email, secrets_key_file, smtp_url, smtp_user, smtp_password_file, smtp_ca_file };
+enum class Key { listen, data_dir, database_url, static_dir, public_url, trusted_proxy, mail_limits, cors_origin, log_level, rates_url, demo, mail_from, partner_token, partner_email, secrets_key_file, smtp_url, smtp_user, smtp_password_file, smtp_ca_file };
 
 struct Option {
     Key key;
@@ -24,6 +24,7 @@ constexpr std::array kOptions{
     Option{Key::static_dir, "--static-dir", "NEGOVA_STATIC_DIR"},
     Option{Key::public_url, "--public-url", "NEGOVA_PUBLIC_URL"},
     Option{Key::trusted_proxy, "--trusted-proxy", "NEGOVA_TRUSTED_PROXY"},
+    Option{Key::mail_limits, "--mail-limits", "NEGOVA_MAIL_LIMITS"},
     Option{Key::cors_origin, "--cors-origin", "NEGOVA_CORS_ORIGINS"},
     Option{Key::log_level, "--log-level", "NEGOVA_LOG_LEVEL"},
     Option{Key::rates_url, "--rates-url", "NEGOVA_RATES_URL"},
@@ -60,6 +61,18 @@ void set_listen(Settings& s, std::string_view source, const std::string& value) 
     if (port > 65535) refuse(source, value, "el puerto debe estar entre 0 y 65535");
     s.host = host;
     s.port = static_cast<std::uint16_t>(port);
+}
+
+// "CLIENTE,ORGANIZACION,TOTAL": requests that may send mail per hour, each a whole number above 0.
+void set_mail_limits(Settings& s, std::string_view source, const std::string& value) {
+    static const std::regex kForm(R"(^\s*([0-9]{1,7})\s*,\s*([0-9]{1,7})\s*,\s*([0-9]{1,7})\s*$)");
+    std::smatch m;
+    const bool valid = std::regex_match(value, m, kForm) && std::stol(m[1].str()) > 0 && std::stol(m[2].str()) > 0 &&
+                       std::stol(m[3].str()) > 0;
+    if (!valid) refuse(source, value, "se esperan tres números mayores que 0: por cliente, por organización y en total");
+    s.mail_limits.per_client = std::stol(m[1].str());
+    s.mail_limits.per_organization = std::stol(m[2].str());
+    s.mail_limits.overall = std::stol(m[3].str());
 }
 
 void add_origin(Settings& s, std::string_view source, std::string value) {
@@ -116,6 +129,8 @@ void apply(Settings& s, Key key, std::string_view source, const std::string& val
         case Key::public_url:
             s.public_url = base_url(source, value);
             return;
+        case Key::mail_limits:
+            return set_mail_limits(s, source, value);
         case Key::trusted_proxy:
             try {
                 s.trusted_proxies = http::TrustedProxies::parse(value);
@@ -288,6 +303,9 @@ std::string usage() {
                              comas: IP o redes CIDR (p. ej. 127.0.0.1,
                              10.0.0.0/8); solo a ellos se les cree
                              X-Forwarded-For; vacío: a ninguno
+  --mail-limits C,O,T        solicitudes que envían correo por hora: por   NEGOVA_MAIL_LIMITS
+                             dirección de cliente, por organización y en
+                             total (10,20,500)
   --cors-origin ORIGEN       origen admitido con credenciales; repetible;  NEGOVA_CORS_ORIGINS
                              reemplaza la lista por omisión                (separados por comas)
                              (negova://app, http://localhost:5173)

@@ -3,6 +3,7 @@
 
 #include "http/client_address.hpp"
 #include "http/log.hpp"
+#include "modules/mail/mail_quota.hpp"
 #include "modules/mail/smtp_client.hpp"
 
 #include <cstdint>
@@ -30,6 +31,7 @@ struct Settings {
     std::filesystem::path static_dir;  // empty: no static files
     std::string public_url;
     http::TrustedProxies trusted_proxies;  // empty: X-Forwarded-For is never believed
+    modules::mail::MailLimits mail_limits;
     std::string rates_url;  // the public exchange-rate service; empty: rates only by hand
     std::vector<std::string> cors_origins{std::string(kDesktopOrigin), std::string(kDevelopmentOrigin)};
     log::Level log_level = log::Level::info;

@@ -64,6 +64,12 @@ TEST(Settings, ReadsFlagsAndEnvironmentWithFlagsWinning) {
              EXPECT_TRUE(s.trusted_proxies.contains("::1"));
              EXPECT_FALSE(s.trusted_proxies.contains("127.0.0.1"));
          }},
+        {"mail limits", {"--mail-limits", "5, 8,100"}, {},
+         [](const Settings& s) {
+             EXPECT_EQ(s.mail_limits.per_client, 5);
+             EXPECT_EQ(s.mail_limits.per_organization, 8);
+             EXPECT_EQ(s.mail_limits.overall, 100);
+         }},
         {"trusted proxies env", {}, {{"NEGOVA_TRUSTED_PROXY", "127.0.0.1"}},
          [](const Settings& s) { EXPECT_TRUE(s.trusted_proxies.contains("127.0.0.1")); }},
         {"origins repeat and replace the defaults",
@@ -125,6 +131,8 @@ TEST(Settings, RefusesBadValuesNamingTheSetting) {
         {{"--static-dir", "/no/existe/negova"}, {}, "--static-dir"},
         {{"--public-url", "ftp://x"}, {}, "--public-url"},
         {{"--trusted-proxy", "127.0.0.1, 10.0.0.0/33"}, {}, "--trusted-proxy"},
+        {{"--mail-limits", "10,20"}, {}, "--mail-limits"},
+        {{}, {{"NEGOVA_MAIL_LIMITS", "0,20,500"}}, "NEGOVA_MAIL_LIMITS"},
         {{}, {{"NEGOVA_TRUSTED_PROXY", "127.0.0.1:80"}}, "NEGOVA_TRUSTED_PROXY"},
         {{"--cors-origin", "*"}, {}, "--cors-origin"},
         {{"--cors-origin", "null"}, {}, "--cors-origin"},
