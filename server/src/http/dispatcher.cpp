@@ -86,8 +86,11 @@ Reply Dispatcher::finish(const Request& request, Reply reply) const {
     cors_.apply(request, reply);
     reply.set_header("X-Request-Id", request.request_id);
     // No other site may frame our pages (clickjacking), a browser never guesses a type the answer
-    // did not declare, and other sites learn only our origin from a link followed.
-    reply.set_header("Content-Security-Policy", "frame-ancestors 'self'");
+    // did not declare, and other sites learn only our origin from a link followed. Pages come
+    // with their full policy, which refuses framing too.
+    if (reply.header("Content-Security-Policy").empty()) {
+        reply.set_header("Content-Security-Policy", "frame-ancestors 'self'");
+    }
     reply.set_header("X-Frame-Options", "SAMEORIGIN");
     reply.set_header("X-Content-Type-Options", "nosniff");
     reply.set_header("Referrer-Policy", "strict-origin-when-cross-origin");

@@ -77,15 +77,6 @@ bool accepts_encoding(std::string_view header, std::string_view coding) {
     return false;
 }
 
-std::optional<std::string> read_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(out).str();
-}
-
 Reply plain(int status, std::string_view text) {
     Reply reply;
     reply.status = status;
@@ -96,12 +87,22 @@ Reply plain(int status, std::string_view text) {
 
 }  // namespace
 
+std::optional<std::string> read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(out).str();
+}
+
 StaticFiles::StaticFiles(const fs::path& root) {
     std::error_code ec;
     root_ = fs::canonical(root, ec);
     if (ec || !fs::is_directory(root_, ec)) {
         throw std::runtime_error("la carpeta de archivos estáticos no existe: " + root.string());
     }
+    policies_ = std::make_unique<PagePolicies>(root_);
 }
 
 Reply StaticFiles::serve(const Request& request) const {
@@ -127,6 +128,8 @@ Reply StaticFiles::serve(const Request& request) const {
     reply.set_header("Content-Type", std::string(content_type_of(resolved)));
     reply.set_header("Cache-Control", std::string(cache_control_of(rel_name)));
     reply.set_header("Vary", "Accept-Encoding");
+    // Also on a 304: a cache takes the headers of a revalidation into what it keeps.
+    if (resolved.extension() == ".html") reply.set_header("Content-Security-Policy", policies_->policy_for(resolved));
 
     fs::path chosen = resolved;
     const auto accept = request.header("Accept-Encoding");

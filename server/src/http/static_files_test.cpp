@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +14,41 @@ namespace fs = std::filesystem;
 void write(const fs::path& file, std::string_view text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
+}
+
+// Inline scripts in the shapes a page may hold them: the hashes below are of uno(), dos(),
+// tres() and the last body with its line breaks and tabs, computed apart from the service.
+constexpr std::string_view kPage =
+    "<!doctype html><html><head>\n"
+    "<!-- Must stay the first script -->\n"
+    "<script src=\"/negova-bridge.js\"></script>\n"
+    "<script>uno()</script>\n"
+    "<SCRIPT type=\"module\">dos()</SCRIPT>\n"
+    "<script data-x=\"a>b\">tres()</script>\n"
+    "<script>uno()</script>\n"
+    "<script src='/otro.js' async>ignorado()</script>\n"
+    "</head><body><div style=\"display: contents\"><script>\n\t\tcuatro()\n</script></div></body></html>";
+constexpr std::string_view kPageScripts =
+    "script-src 'self' 'sha256-B70Sbd8v+ExNNAdGconLd+i8sdRwgv4tCLAk/5TbNlw=' "
+    "'sha256-2zXmFdVQRHVSw8GU2W5+3+N3qMvYugeTHgLULFNVBGo=' 'sha256-Ju2oRJ8tfKGKU1ql6q7bJbC/41ED35VOeDERCRuMrig=' "
+    "'sha256-nmbk1hHxKQTTl+8UOwQf/QSqd/Fh68uHbFuPqC2Fkao='";
+// What the interface build lists, with lines that must never reach the policy.
+constexpr std::string_view kConnectOrigins =
+    "https://tasas.example.com\r\n"
+    "http://127.0.0.1:3001\n"
+    "\n"
+    "  https://[::1]:8443  \n"
+    "https://x.example; script-src *\n"
+    "https://y.example 'unsafe-eval'\n"
+    "javascript:alert(1)\n"
+    "https://a.example/ruta\n"
+    "ftp://b.example\n";
+
+// One directive of a policy, "name …" without the separator.
+std::string directive(std::string_view policy, std::string_view name) {
+    const auto at = policy.find(std::string(name) + " ");
+    if (at == std::string_view::npos) return {};
+    return std::string(policy.substr(at, policy.find(';', at) - at));
 }
 
 class StaticFilesTest : public ::testing::Test {
@@ -33,6 +69,9 @@ protected:
                                  "entry.js.map", "datos.json", "sin-tipo.xyz"}) {
             write(root / name, name);
         }
+        write(root / "pagina.html", kPage);
+        write(root / "pagina.html.br", "BROTLI");
+        write(root / "csp-connect.txt", kConnectOrigins);
         fs::create_symlink(base / "secreto.txt", root / "fuera.txt");
         fs::create_symlink(base, root / "arriba");
         fs::create_symlink(root / "robots.txt", root / "enlace.txt");
@@ -178,6 +217,66 @@ TEST_F(StaticFilesTest, OnlyGetAndHeadReachTheFiles) {
     EXPECT_EQ(get("/index.html", {}, Verb::post).status, 404);
     EXPECT_EQ(get("/api/v1/nada").status, 404);
     EXPECT_EQ(get("/api/v1/nada").header("Content-Type"), "application/json; charset=utf-8");
+}
+
+TEST_F(StaticFilesTest, PagesCarryTheHashesOfTheirOwnInlineScripts) {
+    EXPECT_EQ(get("/pagina.html").header("Content-Security-Policy"),
+              "default-src 'self'; " + std::string(kPageScripts) +
+                  "; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob: https: http:; "
+                  "font-src 'self' data:; connect-src 'self' https://tasas.example.com http://127.0.0.1:3001 "
+                  "https://[::1]:8443; worker-src 'self'; manifest-src 'self'; object-src 'none'; base-uri 'self'; "
+                  "form-action 'self'; frame-ancestors 'self'");
+    const auto etag = std::string(get("/pagina.html").header("ETag"));
+    const std::pair<std::string, Reply> answers[] = {
+        {"HEAD", get("/pagina.html", {}, Verb::head)},
+        {"304", get("/pagina.html", {{"If-None-Match", etag}})},
+        {"br", get("/pagina.html", {{"Accept-Encoding", "br"}})},
+    };
+    for (const auto& [how, reply] : answers) {
+        EXPECT_EQ(directive(reply.header("Content-Security-Policy"), "script-src"), kPageScripts) << how;
+    }
+    EXPECT_EQ(answers[2].second.header("Content-Encoding"), "br");
+    // The shell and every client route it stands in for: no inline script, no hash.
+    for (const auto* path : {"/", "/index.html", "/ventas/nueva"}) {
+        EXPECT_EQ(directive(get(path).header("Content-Security-Policy"), "script-src"), "script-src 'self'") << path;
+    }
+}
+
+TEST_F(StaticFilesTest, EverythingButPagesOnlyRefusesFraming) {
+    for (const auto* path : {"/_app/immutable/entry.js", "/app.css", "/robots.txt", "/csp-connect.txt",
+                             "/_app/immutable/falta.js", "/api/v1/nada", "/../secreto.txt"}) {
+        EXPECT_EQ(get(path).header("Content-Security-Policy"), "frame-ancestors 'self'") << path;
+    }
+}
+
+TEST(StaticFiles, ARebuiltInterfaceGetsItsNewHashesAndOrigins) {
+    const auto root = fs::temp_directory_path() / ("negova-rebuilt-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    write(root / "index.html", "<script>antes()</script>");
+    const StaticFiles files(root);
+    Request request;
+    request.verb = Verb::get;
+    request.path = "/";
+    const auto policy = [&] { return std::string(files.serve(request).header("Content-Security-Policy")); };
+    const auto later = [](const fs::path& file) {
+        fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(1));
+    };
+
+    EXPECT_EQ(directive(policy(), "script-src"),
+              "script-src 'self' 'sha256-rabj3BGKBK7ZrHbITBveYWaDtQiIltfUZmyn9m5PW94='");
+    EXPECT_EQ(directive(policy(), "connect-src"), "connect-src 'self'");
+
+    write(root / "index.html", "<script>despues()</script>");
+    later(root / "index.html");
+    EXPECT_EQ(directive(policy(), "script-src"),
+              "script-src 'self' 'sha256-h10ws+zDxZkioHuWlpBmP0VCC0PqtSQtNGQIjF2Ym0M='");
+
+    write(root / "csp-connect.txt", "https://tasas.example.com\n");
+    EXPECT_EQ(directive(policy(), "connect-src"), "connect-src 'self' https://tasas.example.com");
+    write(root / "csp-connect.txt", "https://otra.example.com\n");
+    later(root / "csp-connect.txt");
+    EXPECT_EQ(directive(policy(), "connect-src"), "connect-src 'self' https://otra.example.com");
+    fs::remove_all(root);
 }
 
 TEST(StaticFiles, RefusesAMissingFolder) {
