@@ -90,7 +90,7 @@ export function expectNoUnexpectedPageErrors(): void {
  * for errors.
  */
 export async function launchChromium(
-	options: { viewport?: { width: number; height: number } } = {}
+	options: { viewport?: { width: number; height: number }; bypassCSP?: boolean } = {}
 ): Promise<Browser> {
 	const profile = await mkdtemp(join(tmpdir(), 'negova-chromium-'));
 	const context = await chromium.launchPersistentContext(profile, {
@@ -142,9 +142,10 @@ export async function screenshotFolder(): Promise<string> {
  * The real service serving the built interface and a Chromium, started once for the
  * calling test file and stopped after it. Read the members inside tests, not at load time.
  * With `oficial`, the service takes its rates from a stand-in of the public rate service
- * that answers that official rate.
+ * that answers that official rate. `bypassCSP` lets a test add its own inline scripts to
+ * the pages, which their Content-Security-Policy refuses otherwise.
  */
-export function servedInterface(options: { oficial?: string } = {}): {
+export function servedInterface(options: { oficial?: string; bypassCSP?: boolean } = {}): {
 	service: RunningService;
 	browser: Browser;
 } {
@@ -153,7 +154,7 @@ export function servedInterface(options: { oficial?: string } = {}): {
 	beforeAll(async () => {
 		if (options.oficial !== undefined) rates = await startFakeRates(options.oficial);
 		served.service = await startService({ staticDir: builtInterface(), ratesUrl: rates?.url });
-		served.browser = await launchChromium();
+		served.browser = await launchChromium({ bypassCSP: options.bypassCSP });
 	});
 	afterAll(async () => {
 		await served.browser?.close();

@@ -25,7 +25,8 @@ interface Owner {
 }
 
 describe('the offline sale queue in Chromium', { timeout: 60_000 }, () => {
-	const served = servedInterface({ oficial: '36.5' });
+	// The test loads the application's queue modules into the page as an inline script.
+	const served = servedInterface({ oficial: '36.5', bypassCSP: true });
 	let page: Page;
 	let owner: Owner;
 	let producto: { _id: string; nombre: string };
