@@ -100,13 +100,9 @@ std::chrono::seconds slow_down_wait(std::int64_t failures, std::int64_t slow_aft
 }  // namespace
 
 std::optional<UserRef> find_user_by_email(db::Database& db, std::string_view email) {
-    std::string key;
-    try {
-        key = normal_email("email", email);
-    } catch (const common::ValidationError&) {
-        return std::nullopt;
-    }
-    const auto user = db.read_value([&](db::Tx& tx) { return repo::user_by_email(tx, key); });
+    const auto key = lookup_email(email);
+    if (!key) return std::nullopt;
+    const auto user = db.read_value([&](db::Tx& tx) { return repo::user_by_email(tx, *key); });
     if (!user) return std::nullopt;
     return UserRef{user->id, user->email, user->first_name, user->email_verified};
 }
@@ -267,12 +263,9 @@ void Accounts::record_failure(std::string_view key, std::int64_t lock_at) {
 std::pair<std::string, json::object> Accounts::sign_in(std::string_view email, std::string_view password,
                                                        const Caller& caller) {
     // A text that is no address cannot be an account's: the same answer as a wrong password.
-    std::string address;
-    try {
-        address = normal_email("email", email);
-    } catch (const common::ValidationError&) {
-        throw ApiError(Errc::unauthorized, "Credenciales incorrectas");
-    }
+    const auto found = lookup_email(email);
+    if (!found) throw ApiError(Errc::unauthorized, "Credenciales incorrectas");
+    const auto& address = *found;
     if (password.empty() || password.size() > kMaxPasswordBytes) throw ApiError(Errc::unauthorized, "Credenciales incorrectas");
     const auto account_key = "cuenta:" + address;
     const auto address_key = "ip:" + caller.ip;

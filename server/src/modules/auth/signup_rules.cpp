@@ -99,6 +99,14 @@ std::string normal_email(std::string_view field, std::string_view value) {
     return *common::to_nfc(common::to_lower(common::email(field, value)));
 }
 
+std::optional<std::string> lookup_email(std::string_view value) {
+    try {
+        return normal_email("email", value);
+    } catch (const common::ValidationError&) {
+        return std::nullopt;
+    }
+}
+
 std::string mobile_phone(std::string_view field, std::string_view value) {
     static constexpr std::array<std::string_view, 6> kPrefixes{"0412", "0422", "0414", "0424", "0416", "0426"};
     const bool digits = value.size() == 11 && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });

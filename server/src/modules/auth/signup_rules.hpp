@@ -2,6 +2,7 @@
 // The sign-up form's rules, repeated on the service. Each refusal is a ValidationError
 // naming the wire field, with the Spanish text the screen would show.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ namespace negova::modules::auth {
 std::string person_name(std::string_view field, std::string_view value);
 /// Trimmed, lower-cased local@domain.tld in Unicode NFC: the form accounts are stored and found by.
 std::string normal_email(std::string_view field, std::string_view value);
+/// normal_email() for a lookup: nothing for text that cannot be an account's address.
+std::optional<std::string> lookup_email(std::string_view value);
 /// Eleven digits starting with an operator prefix: 0412, 0422, 0414, 0424, 0416, 0426.
 std::string mobile_phone(std::string_view field, std::string_view value);
 /// Upper-cased; exactly 8 characters from A–Z and 2–9 without I, O, 0 and 1.
