@@ -58,6 +58,11 @@ App::App(const Settings& settings, http::ServerOptions server)
     : db_(open_store(settings)), tasa_(rate_service(settings, *db_)), context_{*db_, NEGOVA_VERSION} {
     context_.tasa = tasa_.get();
     context_.data_dir = settings.data_dir;
+    context_.pdf_fonts = settings.pdf_fonts;
+    if (!common::pdf_fonts_present(settings.pdf_fonts)) {
+        log::warn("no están las fuentes de los PDF en " + settings.pdf_fonts.string() +
+                  " (fonts-dejavu-core): los comprobantes en PDF no se podrán descargar");
+    }
     outbox_.emplace(settings.data_dir / "outbox", settings.mail_from);
     context_.mailer = &*outbox_;
     if (settings.smtp) {

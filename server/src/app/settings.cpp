@@ -9,7 +9,7 @@
 namespace negova::app {
 namespace {
 
-enum class Key { listen, data_dir, database_url, static_dir, public_url, trusted_proxy, mail_limits, cors_origin, log_level, rates_url, demo, mail_from, partner_token, partner_email, secrets_key_file, smtp_url, smtp_user, smtp_password_file, smtp_ca_file };
+enum class Key { listen, data_dir, database_url, static_dir, public_url, trusted_proxy, mail_limits, cors_origin, log_level, rates_url, demo, mail_from, partner_token, partner_email, secrets_key_file, smtp_url, smtp_user, smtp_password_file, smtp_ca_file, pdf_fonts };
 
 struct Option {
     Key key;
@@ -37,6 +37,7 @@ constexpr std::array kOptions{
     Option{Key::smtp_user, "--smtp-user", "NEGOVA_SMTP_USER"},
     Option{Key::smtp_password_file, "--smtp-password-file", "NEGOVA_SMTP_PASSWORD_FILE"},
     Option{Key::smtp_ca_file, "--smtp-ca-file", "NEGOVA_SMTP_CA_FILE"},
+    Option{Key::pdf_fonts, "--pdf-fonts", "NEGOVA_PDF_FONTS"},
 };
 
 /// The SMTP password's only variable; there is no flag, so it never shows in a process list.
@@ -140,6 +141,12 @@ void apply(Settings& s, Key key, std::string_view source, const std::string& val
             return;
         case Key::rates_url:
             s.rates_url = base_url(source, value);
+            return;
+        case Key::pdf_fonts:
+            if (!common::pdf_fonts_present(value)) {
+                refuse(source, value, "la carpeta no tiene DejaVuSans.ttf y DejaVuSans-Bold.ttf");
+            }
+            s.pdf_fonts = value;
             return;
         case Key::demo:
             if (value != "true" && value != "false" && value != "1" && value != "0") {
@@ -328,6 +335,9 @@ std::string usage() {
   --smtp-password-file ARCHIVO  archivo con la contraseña SMTP           NEGOVA_SMTP_PASSWORD_FILE
   --smtp-ca-file ARCHIVO     autoridades (PEM) que firman el certificado   NEGOVA_SMTP_CA_FILE
                              del servidor SMTP; vacío: las del sistema
+  --pdf-fonts CARPETA        fuentes de los PDF: DejaVuSans.ttf y          NEGOVA_PDF_FONTS
+                             DejaVuSans-Bold.ttf
+                             (/usr/share/fonts/truetype/dejavu)
   --secrets-key-file ARCHIVO clave que cifra los secretos de la           NEGOVA_SECRETS_KEY_FILE
                              verificación en dos pasos (32 bytes, modo 600;
                              CARPETA_DE_DATOS/secrets.key; se crea si falta)

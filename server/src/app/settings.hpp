@@ -1,6 +1,7 @@
 #pragma once
 // Start-up settings: command-line flags over NEGOVA_* environment values over defaults.
 
+#include "common/pdf_document.hpp"
 #include "http/client_address.hpp"
 #include "http/log.hpp"
 #include "modules/mail/mail_quota.hpp"
@@ -45,6 +46,7 @@ struct Settings {
     std::string smtp_user;
     std::string smtp_password;  // only from NEGOVA_SMTP_PASSWORD or a file; never logged
     std::string smtp_ca_file;   // empty: the system's authorities
+    std::filesystem::path pdf_fonts{common::kDefaultPdfFonts};
 };
 
 /// A setting that stops start-up; what() is one line naming the flag or variable.

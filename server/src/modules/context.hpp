@@ -2,6 +2,7 @@
 // What every module's routes reach: the store, the settings modules read, the outbound mail and
 // what is kept between requests.
 
+#include "common/pdf_document.hpp"
 #include "db/database.hpp"
 #include "modules/auth/auth_settings.hpp"
 #include "modules/mail/mail_quota.hpp"
@@ -30,6 +31,8 @@ struct Context {
     tasa::TasaService* tasa = nullptr;
     /// The data folder; uploads (logos) live under it.
     std::filesystem::path data_dir{};
+    /// The fonts PDF documents embed.
+    std::filesystem::path pdf_fonts{common::kDefaultPdfFonts};
     /// Inventory totals kept between requests while the inventory does not change.
     std::shared_ptr<productos::TotalsCache> inventory_totals = std::make_shared<productos::TotalsCache>();
 };

@@ -205,6 +205,10 @@ json::object OrganizationService::view(const http::Actor& actor) {
     });
 }
 
+json::object OrganizationService::record(const http::Actor& actor) {
+    return ctx_.db.read_value([&](db::Tx& tx) { return org_json(load_org(tx, actor)); });
+}
+
 json::object OrganizationService::update_settings(const http::Actor& actor, const json::value& body) {
     require_manager(actor);
     if (!body.is_object()) throw ApiError(Errc::invalid_input, "Envía la configuración como un objeto JSON");

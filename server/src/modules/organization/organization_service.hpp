@@ -39,6 +39,8 @@ public:
 
     /// The organization view: organization, current_user_role, users, places and stats.
     boost::json::object view(const http::Actor& actor);
+    /// The organization's record (business data, logo address, plan); 404 without one.
+    boost::json::object record(const http::Actor& actor);
     /// Merges the business data (see settings_rules.hpp) and answers the organization record.
     /// 422 naming the field for invalid data; nothing is changed then.
     boost::json::object update_settings(const http::Actor& actor, const boost::json::value& body);

@@ -42,6 +42,17 @@ Reply create(const Request& req, Context& ctx) {
 
 Reply get(const Request& req, Context& ctx) { return http::ok(VentasService(ctx).get(req.actor(), req.param("id"))); }
 
+Reply download_pdf(const Request& req, Context& ctx) {
+    auto document = VentasService(ctx).receipt_pdf(req.actor(), req.param("id"));
+    Reply reply;
+    reply.body = std::move(document.bytes);
+    reply.set_header("Content-Type", "application/pdf");
+    // The name is made of digits and fixed text: nothing to quote.
+    reply.set_header("Content-Disposition", "attachment; filename=\"" + document.filename + "\"");
+    reply.set_header("Cache-Control", "no-store");
+    return reply;
+}
+
 // The picture's limit plus room for the form's own lines.
 constexpr std::size_t kImageBodyLimit = kSaleImages.max_bytes + 16 * 1024;
 
@@ -83,6 +94,7 @@ void register_routes(http::Router& router, Context& ctx) {
         {Verb::get, "/ventas/buscar-cliente", session, bind(buscar_cliente)},
         {Verb::get, "/ventas/buscar-cliente-nombre", session, bind(buscar_cliente_nombre)},
         {Verb::get, "/ventas/{id}", session, bind(get)},
+        {Verb::get, "/ventas/{id}/pdf", session, bind(download_pdf)},
     });
 }
 

@@ -1,13 +1,17 @@
 #include "modules/ventas/ventas_service.hpp"
 
 #include "common/money.hpp"
+#include "common/pdf_document.hpp"
 #include "common/time.hpp"
 #include "common/validation.hpp"
 #include "http/errors.hpp"
+#include "http/log.hpp"
 #include "modules/cajas/cash_history.hpp"
+#include "modules/organization/organization_service.hpp"
 #include "modules/productos/productos_service.hpp"
 #include "modules/ventas/sale_engine.hpp"
 #include "modules/ventas/sale_images.hpp"
+#include "modules/ventas/sale_pdf.hpp"
 #include "modules/ventas/sale_request.hpp"
 #include "modules/ventas/settings_rules.hpp"
 #include "modules/ventas/ventas_config.hpp"
@@ -80,6 +84,29 @@ json::object VentasService::get(const http::Actor& actor, std::string_view id) {
                                      : ctx_.db.read_value([&](db::Tx& tx) { return repo::find_sale(tx, actor.org_id, id); });
     if (!sale) throw ApiError(Errc::not_found, "Venta no encontrada");
     return std::move(*sale);
+}
+
+SaleDocument VentasService::receipt_pdf(const http::Actor& actor, std::string_view id) {
+    const auto venta = get(actor, id);
+    const auto options = PdfOptions::from(config(actor));
+    organization::OrganizationService organizations(ctx_);
+    const auto org = organizations.record(actor);
+    const auto text = [&](std::string_view key) {
+        const auto* v = org.if_contains(key);
+        return v && v->is_string() ? std::string(v->get_string()) : std::string();
+    };
+    ReceiptBusiness business{text("name"), text("rif"), text("direccion_fiscal"), text("telefono_oficial"), {}};
+    // Only a logo this service stored for this organization is read.
+    if (const auto logo = organizations.logos().parse_url(text("logo_url"), ctx_.auth.public_url);
+        logo && logo->org_id == actor.org_id) {
+        business.logo = organizations.logos().read(logo->org_id, logo->file).value_or("");
+    }
+    try {
+        return {sale_pdf_filename(venta), sale_pdf(venta, business, options, ctx_.pdf_fonts)};
+    } catch (const common::PdfError& e) {
+        log::error(std::string("PDF de venta: ") + e.what());
+        throw ApiError(Errc::unavailable, "No se pudo generar el PDF de la venta. Inténtalo más tarde.");
+    }
 }
 
 }  // namespace negova::modules::ventas

@@ -11,9 +11,16 @@
 #include <boost/json/object.hpp>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace negova::modules::ventas {
+
+/// A rendered document and the name it is saved under.
+struct SaleDocument {
+    std::string filename;
+    std::string bytes;
+};
 
 class VentasService {
 public:
@@ -36,6 +43,9 @@ public:
                                std::optional<common::Instant> at = std::nullopt);
     /// The sale record; 404 for a sale of another organization.
     boost::json::object get(const http::Actor& actor, std::string_view id);
+    /// The sale's PDF receipt with the organization's letterhead and logo, shaped by `pdf_config`;
+    /// 404 as get(), 503 when the service's fonts are missing.
+    SaleDocument receipt_pdf(const http::Actor& actor, std::string_view id);
 
 private:
     Context& ctx_;
