@@ -134,8 +134,8 @@ std::string page_policy(std::string_view html, const std::string& connect) {
     // Styles stay open to inline text: Svelte's transitions and style: directives write style
     // attributes at run time, and the shell carries an inline <style> and style attributes.
     // Pictures may be any outside address a product names, QR codes are data: and local
-    // previews blob:.
-    std::string policy = "default-src 'self'; script-src 'self'";
+    // previews blob:. The code reader's fallback decoder is WebAssembly served from 'self'.
+    std::string policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
     policy += scripts;
     policy += "; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob: https: http:; font-src 'self' data:; "
               "connect-src 'self'";

@@ -29,7 +29,7 @@ constexpr std::string_view kPage =
     "<script src='/otro.js' async>ignorado()</script>\n"
     "</head><body><div style=\"display: contents\"><script>\n\t\tcuatro()\n</script></div></body></html>";
 constexpr std::string_view kPageScripts =
-    "script-src 'self' 'sha256-B70Sbd8v+ExNNAdGconLd+i8sdRwgv4tCLAk/5TbNlw=' "
+    "script-src 'self' 'wasm-unsafe-eval' 'sha256-B70Sbd8v+ExNNAdGconLd+i8sdRwgv4tCLAk/5TbNlw=' "
     "'sha256-2zXmFdVQRHVSw8GU2W5+3+N3qMvYugeTHgLULFNVBGo=' 'sha256-Ju2oRJ8tfKGKU1ql6q7bJbC/41ED35VOeDERCRuMrig=' "
     "'sha256-nmbk1hHxKQTTl+8UOwQf/QSqd/Fh68uHbFuPqC2Fkao='";
 // What the interface build lists, with lines that must never reach the policy.
@@ -238,7 +238,7 @@ TEST_F(StaticFilesTest, PagesCarryTheHashesOfTheirOwnInlineScripts) {
     EXPECT_EQ(answers[2].second.header("Content-Encoding"), "br");
     // The shell and every client route it stands in for: no inline script, no hash.
     for (const auto* path : {"/", "/index.html", "/ventas/nueva"}) {
-        EXPECT_EQ(directive(get(path).header("Content-Security-Policy"), "script-src"), "script-src 'self'") << path;
+        EXPECT_EQ(directive(get(path).header("Content-Security-Policy"), "script-src"), "script-src 'self' 'wasm-unsafe-eval'") << path;
     }
 }
 
@@ -263,13 +263,13 @@ TEST(StaticFiles, ARebuiltInterfaceGetsItsNewHashesAndOrigins) {
     };
 
     EXPECT_EQ(directive(policy(), "script-src"),
-              "script-src 'self' 'sha256-rabj3BGKBK7ZrHbITBveYWaDtQiIltfUZmyn9m5PW94='");
+              "script-src 'self' 'wasm-unsafe-eval' 'sha256-rabj3BGKBK7ZrHbITBveYWaDtQiIltfUZmyn9m5PW94='");
     EXPECT_EQ(directive(policy(), "connect-src"), "connect-src 'self'");
 
     write(root / "index.html", "<script>despues()</script>");
     later(root / "index.html");
     EXPECT_EQ(directive(policy(), "script-src"),
-              "script-src 'self' 'sha256-h10ws+zDxZkioHuWlpBmP0VCC0PqtSQtNGQIjF2Ym0M='");
+              "script-src 'self' 'wasm-unsafe-eval' 'sha256-h10ws+zDxZkioHuWlpBmP0VCC0PqtSQtNGQIjF2Ym0M='");
 
     write(root / "csp-connect.txt", "https://tasas.example.com\n");
     EXPECT_EQ(directive(policy(), "connect-src"), "connect-src 'self' https://tasas.example.com");
