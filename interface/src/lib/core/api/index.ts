@@ -22,5 +22,6 @@ export type * from './types/productos';
 export type * from './types/ventas';
 export type * from './types/cajas';
 export type * from './types/invitations';
+export type { OrganizationRecord } from './types/organization';
 export { forgetPublicAddress, publicAddress } from './public-address';
 export * from './groups';

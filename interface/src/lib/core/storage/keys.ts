@@ -39,6 +39,28 @@ export const STORAGE_KEYS = {
 	autoPrintTicket: 'ventas_auto_print_ticket',
 	/** "true" prints the Bluetooth receipt after a sale. */
 	btAutoPrint: 'ventas_bt_auto_print',
+	/** The print agent's printer as installed in the operating system. */
+	printerName: 'ventas_printer_name',
+	/** 48, 32 or 30 characters per line on the print agent's paper. */
+	printerColumns: 'ventas_printer_columns',
+	/** 1 or 2 copies of each agent ticket. */
+	printerCopies: 'ventas_printer_copies',
+	/** Extra header text of the agent ticket. */
+	printerEncabezado: 'ventas_printer_encabezado',
+	/** Footer text of the receipts. */
+	printerPie: 'ventas_printer_pie',
+	/** "false" leaves name, RIF, phone and address off the agent ticket. */
+	printerMembrete: 'ventas_printer_membrete',
+	/** "true" prints the ticket logo. */
+	printerLogoEnabled: 'ventas_printer_logo_enabled',
+	/** The ticket logo's uploaded image address. */
+	printerLogoUrl: 'ventas_printer_logo_url',
+	/** The Bluetooth printer's configuration (JSON). */
+	btPrinterConfig: 'food_printer_config',
+	/** What this device prints in a restaurant (JSON). */
+	rolImpresion: 'food_rol_impresion',
+	/** The older kitchen setting read when no print role is stored. */
+	cocinaMode: 'food_cocina_mode',
 	/** This device's customer directory (JSON list), for lookups without the service. */
 	clientesCache: 'negova_clientes_cache_v1',
 	/** The sales panel's chosen metric ids (JSON list). */
@@ -101,6 +123,17 @@ const USER_BOUND: Record<keyof typeof STORAGE_KEYS, boolean> = {
 	mostrarEscanerVentas: false,
 	autoPrintTicket: false,
 	btAutoPrint: false,
+	printerName: false,
+	printerColumns: false,
+	printerCopies: false,
+	printerEncabezado: false,
+	printerPie: false,
+	printerMembrete: false,
+	printerLogoEnabled: false,
+	printerLogoUrl: false,
+	btPrinterConfig: false,
+	rolImpresion: false,
+	cocinaMode: false,
 	clientesCache: true,
 	dashboardMetricas: true
 };
