@@ -69,10 +69,19 @@ export function failedLoad(failure: number | string, path: string): RegExp {
 /** A signed-out visitor's session check, which the service answers 401. */
 export const SIGNED_OUT_CHECK = failedLoad(401, '/api/v1/auth/me');
 
+/**
+ * No print agent runs beside the tests: after a sale the page asks for one on its loopback port,
+ * as it does on any computer without it.
+ */
+const NO_PRINT_AGENT =
+	/Failed to load resource: net::ERR_CONNECTION_REFUSED \(http:\/\/127\.0\.0\.1:3001\//;
+
 /** The errors reported since the last call that no allowance covers; forgets all of them. */
 export function takeUnexpectedPageErrors(): string[] {
 	const unexpected = reported.filter(
-		(line) => !allowances.some((p) => (typeof p === 'string' ? line.includes(p) : p.test(line)))
+		(line) =>
+			!NO_PRINT_AGENT.test(line) &&
+			!allowances.some((p) => (typeof p === 'string' ? line.includes(p) : p.test(line)))
 	);
 	reported = [];
 	return unexpected;

@@ -4,11 +4,13 @@ import {
 	compressImageForUpload,
 	ventasApi,
 	type ClienteVenta,
+	type Venta,
 	type VentaRequest
 } from '$lib/core/api';
 import { caracasDay } from '$lib/core/dates';
 import { isPlannedScreen } from '$lib/core/diagnostics/planned-screens';
 import { enqueueSale, type SaleOwner } from '$lib/offline';
+import { printAfterSale } from './auto-print';
 import { customerDirectory, type CustomerDirectory } from './customer-directory';
 import { newOfflineId } from './offline-id';
 import type { SendCalls } from './send-sale';
@@ -28,6 +30,10 @@ export const SERVICES: CheckoutServices = {
 	create: (body: VentaRequest) => ventasApi.create(body),
 	enqueue: (body: VentaRequest, owner: SaleOwner) => enqueueSale(body, owner),
 	online: () => globalThis.navigator?.onLine !== false,
+	registered: (answer) => {
+		const venta = (answer as { data?: Venta | null } | null)?.data;
+		if (venta?._id) void printAfterSale(venta);
+	},
 	uploadImage: async (file) => ventasApi.uploadSaleImage(await compressImageForUpload(file)),
 	findCustomer: (prefijo, cedula) => ventasApi.buscarCliente(prefijo, cedula),
 	searchCustomers: (nombre) => ventasApi.buscarClienteNombre(nombre),

@@ -38,6 +38,7 @@ function setup(over: Partial<CheckoutSale> = {}) {
 		create: vi.fn((_: VentaRequest) => Promise.resolve({})),
 		enqueue: vi.fn((_b: VentaRequest, _o: SaleOwner) => Promise.resolve()),
 		online: vi.fn(() => true),
+		registered: vi.fn(),
 		uploadImage: vi.fn((file: File) => Promise.resolve(`https://x/${file.name}`)),
 		findCustomer: vi.fn((_p: string, _c: string) => Promise.resolve<ClienteVenta | null>(null)),
 		searchCustomers: vi.fn((_: string) => Promise.resolve<ClienteVenta[]>([])),

@@ -40,11 +40,12 @@ describe('sending a sale', () => {
 	) => ({
 		create: vi.fn(create),
 		enqueue: vi.fn(enqueue),
-		online: () => true
+		online: () => true,
+		registered: vi.fn()
 	});
 
 	it.each([
-		['answered', () => Promise.resolve({}), 'registered', 'success'],
+		['answered', () => Promise.resolve({ data: { _id: 'v1' } }), 'registered', 'success'],
 		// An earlier try of the same sale reached the service.
 		[
 			'answered 409',
@@ -59,11 +60,14 @@ describe('sending a sale', () => {
 			'error'
 		],
 		['lost', () => Promise.reject(new Error('offline')), 'queued', 'warning']
-	] as const)('%s: %s', async (_, create, outcome, said) => {
+	] as const)('%s: %s', async (what, create, outcome, said) => {
 		const c = calls(create);
 		expect(await sendSale(BODY, OWNER, c)).toBe(outcome);
 		expect(toast[said]).toHaveBeenCalledOnce();
 		expect(c.enqueue).toHaveBeenCalledTimes(outcome === 'queued' ? 1 : 0);
+		// Only a sale registered by this try is printed, from the service's answer.
+		if (what === 'answered') expect(c.registered).toHaveBeenCalledWith({ data: { _id: 'v1' } });
+		else expect(c.registered).not.toHaveBeenCalled();
 	});
 
 	it('queues the very body it tried to send', async () => {

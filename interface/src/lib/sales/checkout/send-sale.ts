@@ -19,6 +19,8 @@ const alreadyRegistered = (error: unknown): boolean =>
 
 export interface SendCalls {
 	create: (body: VentaRequest) => Promise<unknown>;
+	/** What follows the service's answer to a sale it registered now (printing). */
+	registered: (answer: unknown) => void;
 	/** Rejects when the sale could not be stored on this device. */
 	enqueue: (body: VentaRequest, owner: SaleOwner) => Promise<void>;
 	online: () => boolean;
@@ -52,15 +54,20 @@ export async function sendSale(
 	owner: SaleOwner | null,
 	calls: SendCalls
 ): Promise<SendOutcome> {
+	let answer: unknown;
 	try {
-		await calls.create(body);
+		answer = await calls.create(body);
 	} catch (error) {
 		if (lostConnection(error, calls.online())) return keepForLater(body, owner, calls);
 		if (!alreadyRegistered(error)) {
 			toast.error(errorMessage(error, 'Error al registrar venta'));
 			return 'kept';
 		}
+		// An earlier try registered it, and printed it if it got that far.
+		toast.success('Venta registrada exitosamente');
+		return 'registered';
 	}
 	toast.success('Venta registrada exitosamente');
+	calls.registered(answer);
 	return 'registered';
 }

@@ -18,19 +18,19 @@ export const printAgentApi = {
 		});
 		return response.json();
 	},
-	/** True once the agent answers 2xx; false when the deadline passes first. */
+	/** True once the agent answers 2xx; false when the deadline passes first. Asks at least once. */
 	waitReady: async (timeoutMs = 20_000, intervalMs = 1_000, printer?: string): Promise<boolean> => {
 		const deadline = Date.now() + timeoutMs;
-		while (Date.now() < deadline) {
+		for (;;) {
 			const ready = await fetch(healthUrl(printer), {
 				signal: AbortSignal.timeout(PROBE_TIMEOUT_MS)
 			})
 				.then((response) => response.ok)
 				.catch(() => false);
 			if (ready) return true;
+			if (Date.now() + intervalMs >= deadline) return false;
 			await pause(intervalMs);
 		}
-		return false;
 	},
 	printTicket: async (payload: unknown): Promise<unknown> => {
 		const response = await fetch(`${PRINT_AGENT_URL}/print/ticket`, {
