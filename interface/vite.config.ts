@@ -10,9 +10,12 @@ import { PRINT_AGENT_URL } from './src/lib/core/api/groups/print-agent.api';
 const apiBase = process.env.NEGOVA_API_BASE ?? '';
 // The public exchange-rate service (past days of the calculator); empty leaves them out.
 const ratesPublicUrl = process.env.NEGOVA_RATES_PUBLIC_URL ?? '';
+// Where the print agent's installers are published; empty: the download page offers none.
+const printAgentDownloads = process.env.NEGOVA_PRINT_AGENT_DOWNLOADS ?? '';
 const define = {
 	__NEGOVA_API_BASE__: JSON.stringify(apiBase),
-	__NEGOVA_RATES_PUBLIC_URL__: JSON.stringify(ratesPublicUrl)
+	__NEGOVA_RATES_PUBLIC_URL__: JSON.stringify(ratesPublicUrl),
+	__NEGOVA_PRINT_AGENT_DOWNLOADS__: JSON.stringify(printAgentDownloads)
 };
 
 function originOf(address: string): string {

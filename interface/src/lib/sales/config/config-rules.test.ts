@@ -56,7 +56,8 @@ describe('finding settings sections', () => {
 	it.each([
 		['cuotas', ['cuotas']],
 		['CUOTA', ['cuotas']],
-		['esc/pos', []],
+		['esc/pos', ['impresora_bt']],
+		['ticket', ['impresora', 'impresora_bt']],
 		['pago movil', ['metodos_pago']],
 		['caja chica', ['control_caja']],
 		['bolívares', ['tasa_preferida', 'ajuste_bs']],
@@ -64,14 +65,15 @@ describe('finding settings sections', () => {
 		['fotos', ['fotos', 'campos']],
 		['iva', ['iva', 'pdf']],
 		['tasa', ['tasa_preferida', 'tasa_personalizada']],
-		['impresora', []],
+		['impresora', ['impresora', 'impresora_bt']],
+		['lector', ['impresora', 'modo_lector']],
 		['cuotas deuda', []]
 	])('“%s” shows %j', (query, expected) => {
 		expect(ids(query)).toEqual(expected);
 	});
 
 	it('shows every section for an empty or blank query', () => {
-		expect(ids('')).toHaveLength(18);
-		expect(ids('   ')).toHaveLength(18);
+		expect(ids('')).toHaveLength(20);
+		expect(ids('   ')).toHaveLength(20);
 	});
 });

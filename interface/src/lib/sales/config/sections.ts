@@ -6,6 +6,8 @@ export type SectionId =
 	| 'tasa_preferida'
 	| 'tasa_personalizada'
 	| 'formato_hora'
+	| 'impresora'
+	| 'impresora_bt'
 	| 'fiadas'
 	| 'cuotas'
 	| 'metodos_pago'
@@ -55,6 +57,16 @@ export const SETTINGS_SECTIONS: readonly SettingsSection[] = [
 		id: 'formato_hora',
 		title: 'Formato de Hora',
 		keywords: ['formato de hora', 'hora', '12h', '24h', 'reloj']
+	},
+	{
+		id: 'impresora',
+		title: 'Impresora Térmica Alámbrica',
+		keywords: ['impresión', 'imprimir', 'escanear', 'ticket', 'lector', 'código de barras']
+	},
+	{
+		id: 'impresora_bt',
+		title: 'Impresora Térmica Inalámbrica',
+		keywords: ['bluetooth', 'inalámbrica', 'bt', 'esc/pos', 'preset', 'ticket']
 	},
 	{
 		id: 'fiadas',
@@ -151,7 +163,7 @@ const SECTION_WORDS = new Map(
  * finds "cuotas"; "iva" does not find "bolívares").
  */
 export function sectionsMatching(query: string): SettingsSection[] {
-	const asked = folded(query).split(/\s+/).filter(Boolean);
+	const asked = wordsOf(query);
 	return SETTINGS_SECTIONS.filter((s) => {
 		const words = SECTION_WORDS.get(s.id) ?? [];
 		return asked.every((a) => words.some((w) => w.startsWith(a)));

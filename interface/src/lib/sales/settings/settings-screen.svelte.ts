@@ -23,6 +23,7 @@ import {
 import { LAST_METHOD, switchPaymentMethod, toggleMetric } from './choices';
 import { addCustomField, moveCustomField, type CustomFieldDraft } from './custom-fields';
 import { keepDeviceSettings, scannerShown } from './device-settings';
+import { PrintingSettingsState } from './printing-settings.svelte';
 import { saveBody, settingsFormOf, type SettingsForm } from './settings-form';
 
 /** The calls this screen makes; tests hand in fakes. */
@@ -63,6 +64,8 @@ export class SalesSettingsState {
 	warehouses = $state.raw<Almacen[]>([]);
 	query = $state('');
 	saving = $state(false);
+	/** The printer sections, kept on this device. */
+	readonly printing = new PrintingSettingsState();
 	readonly #open = new SvelteSet<SectionId>();
 	readonly #calls: SettingsCalls;
 
@@ -156,6 +159,7 @@ export class SalesSettingsState {
 		try {
 			const answer = await this.#calls.updateConfig(built.body);
 			keepDeviceSettings(form);
+			this.printing.keep();
 			keepSalesConfig(normalizeSalesConfig(answer.data ?? built.body));
 			toast.success('Ajustes guardados');
 			await this.#calls.go(AFTER_SAVE);

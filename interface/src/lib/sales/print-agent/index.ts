@@ -1,0 +1,1 @@
+export { default as DriverScreen } from './screens/DriverScreen.svelte';
