@@ -18,12 +18,14 @@ import {
 	cartTotals,
 	checkBsAdjustment,
 	chooseDimension,
+	lineKey,
 	setQuantity,
 	stepQuantity,
 	type CartChoices,
 	type CartLine,
 	type PricingConfig
 } from '../pricing';
+import { lookupCode, ReaderModeState, type CodeMatch, type ScanFormats } from '../scanning';
 import { takeCorrection, type Correction } from './correction';
 import { ProductSearch } from './product-search';
 import {
@@ -54,6 +56,12 @@ const emptyChoices = (): CartChoices => ({
 	tiers: {},
 	bsAdjustments: {}
 });
+
+/** The two quantity maps hold the same lines and amounts. */
+function sameQuantities(a: Record<string, number>, b: Record<string, number>): boolean {
+	const keys = Object.keys(a);
+	return keys.length === Object.keys(b).length && keys.every((key) => a[key] === b[key]);
+}
 
 const without = <T>(map: Record<string, T>, key: string): Record<string, T> => {
 	const copy = { ...map };
@@ -97,6 +105,15 @@ export class NewSaleState {
 	search = $state('');
 	searchingService = $state(false);
 	photosShown = $state(false);
+	/** The photo viewer of the product table is open. */
+	photoViewerOpen = $state(false);
+	/** Which camera code reader is open, if any. */
+	scanner = $state<ScanFormats | null>(null);
+	/** A handheld reader typing codes; on from the start when the settings say so. */
+	readonly reader = new ReaderModeState({
+		onCode: (code) => this.scan(code),
+		dialogOpen: () => this.scanner !== null || this.checkout.dialogOpen || this.photoViewerOpen
+	});
 
 	#stopped = false;
 	#remoteTimer: ReturnType<typeof setTimeout> | undefined;
@@ -192,6 +209,7 @@ export class NewSaleState {
 	stop(): void {
 		this.#stopped = true;
 		clearTimeout(this.#remoteTimer);
+		this.reader.stop();
 		this.checkout.stop();
 	}
 
@@ -211,6 +229,7 @@ export class NewSaleState {
 		this.photosShown =
 			config.mostrar_fotos_tabla === true ||
 			readItem(STORAGE_KEYS.mostrarFotosTablaVentas) === 'true';
+		if (config.modo_lector) this.reader.switchOn();
 		const last = readItem(STORAGE_KEYS.metodoPago);
 		if (last && this.paymentMethods.some((m) => m.value === last)) this.checkout.metodoPago = last;
 		this.checkout.sinCliente =
@@ -263,7 +282,8 @@ export class NewSaleState {
 
 	// ---- cart ----
 
-	step(keyOrProductId: string, steps: number): void {
+	/** Moves the line by steps; answers whether its quantity changed. */
+	step(keyOrProductId: string, steps: number): boolean {
 		const { quantities, warning } = stepQuantity(
 			this.products,
 			this.choices,
@@ -272,7 +292,53 @@ export class NewSaleState {
 			this.pricing
 		);
 		if (warning) toast.warning(warning);
+		const changed = !sameQuantities(this.choices.quantities, quantities);
 		this.#setChoices({ ...this.choices, quantities });
+		return changed;
+	}
+
+	/** A scanned or typed code adds one unit of what it names; answers whether it did. */
+	scan(code: string): boolean {
+		const found = lookupCode(code, {
+			available: this.sellable,
+			warehouse: this.productList.filter(
+				(p) => !this.warehouseId || p.warehouse_id === this.warehouseId
+			),
+			customColumns: this.customColumns,
+			noInventory: this.noInventory
+		});
+		if (found.kind === 'refused') {
+			toast[found.level](found.message);
+			return false;
+		}
+		const added = this.step(this.#chooseScanned(found), 1);
+		if (added) toast.success(found.message);
+		return added;
+	}
+
+	/** Chooses the variant or pack a code named; answers the line (or product) to add to. */
+	#chooseScanned(found: Exclude<CodeMatch, { kind: 'refused' }>): string {
+		switch (found.kind) {
+			case 'variant': {
+				const { productId: id, variantId, dimensions } = found;
+				this.choices = {
+					...this.choices,
+					variants: { ...this.choices.variants, [id]: variantId },
+					dimensions: dimensions
+						? { ...this.choices.dimensions, [id]: dimensions }
+						: this.choices.dimensions
+				};
+				return lineKey(id, 'var', variantId);
+			}
+			case 'presentation':
+				this.choices = {
+					...this.choices,
+					presentations: { ...this.choices.presentations, [found.productId]: found.presentationId }
+				};
+				return lineKey(found.productId, 'pres', found.presentationId);
+			case 'product':
+				return found.productId;
+		}
 	}
 
 	type(productIdOf: string, typed: string | number): void {
