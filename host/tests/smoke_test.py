@@ -523,6 +523,7 @@ def smoke(session, server, api_base):
         signed_in_start(again)
         product_editor(again)
         point_of_sale(again)
+        printing_and_scanning(again)
         cash_shift(again, api_base)
         sign_out(again)
     tray(session, again)
@@ -661,6 +662,39 @@ return null;
                        lambda found: found in ("$0,00", "sin total"), 10)
     check(chosen is True and isinstance(toast, list) and total in ("$0,00", "sin total"),
           "a quick cash sale is registered inside the host: chosen %s, toasts %s, total after %s" % (chosen, toast, total))
+
+
+def printing_and_scanning(host):
+    """The printer settings, the agent's download page and the code reader's manual entry work
+    inside the host, whose web view offers no Bluetooth."""
+    host.page("setTimeout(() => { location.href = '/ventas/configuracion?section=impresora_bt'; }, 50); return true;")
+    bluetooth = host.until("""
+const text = document.body.innerText;
+return text.includes('Presets de impresoras') ? text : null;
+""", lambda found: isinstance(found, str), 20)
+    check(isinstance(bluetooth, str) and "DESCONECTADA" in bluetooth and "no permite Bluetooth" in bluetooth,
+          "the Bluetooth printer section opens inside the host and says Bluetooth is missing")
+    host.page("setTimeout(() => { location.href = '/driver'; }, 50); return true;")
+    driver = host.until(FRAME, lambda f: isinstance(f, dict) and "Negova Print" in f.get("heading", []), 20)
+    check(isinstance(driver, dict) and driver.get("path") == "/driver", "the agent's download page opens: %s" % driver)
+    host.page("setTimeout(() => { location.href = '/ventas/nueva'; }, 50); return true;")
+    host.until(FRAME, lambda f: isinstance(f, dict) and "Seleccionar Productos" in f.get("heading", []), 20)
+    looked_up = host.until("""
+const shown = [...document.querySelectorAll('[data-testid^="toast-"]')].map((t) => t.textContent.trim());
+if (shown.some((t) => t.includes('Código no encontrado: 0000'))) return shown;
+const open = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Escanear Código de Barras');
+const field = document.querySelector('input[placeholder="Escribe el código aquí..."]');
+if (!field) { open?.click(); return null; }
+field.value = '0000';
+field.dispatchEvent(new Event('input', { bubbles: true }));
+[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Buscar')?.click();
+return null;
+""", lambda found: isinstance(found, list), 20)
+    check(isinstance(looked_up, list), "a code typed in the code reader is looked up inside the host: %s" % looked_up)
+    host.page("""
+[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Cerrar')?.click();
+return true;
+""")
 
 
 def cash_shift(host, api_base):
