@@ -4,6 +4,7 @@
 #include "modules/auth/auth_routes.hpp"
 #include "modules/cajas/cajas_routes.hpp"
 #include "modules/categorias/categorias_routes.hpp"
+#include "modules/dashboard/dashboard_routes.hpp"
 #include "modules/food/estaciones_routes.hpp"
 #include "modules/health/health_routes.hpp"
 #include "modules/organization/organization_routes.hpp"
@@ -22,6 +23,7 @@ void register_all_routes(http::Router& router, modules::Context& ctx) {
     modules::auth::register_routes(router, ctx);
     modules::cajas::register_routes(router, ctx);
     modules::categorias::register_routes(router, ctx);
+    modules::dashboard::register_routes(router, ctx);
     modules::food::register_estaciones_routes(router, ctx);
     modules::health::register_routes(router, ctx);
     modules::organization::register_routes(router, ctx);

@@ -228,6 +228,11 @@ void put_pwa_ack(db::Tx& tx, std::string_view user_id, std::string_view device_i
         {std::string(user_id), std::string(device_id), std::string(version), std::string(at)});
 }
 
+void move_session(db::Tx& tx, std::string_view session_id, std::string_view user_id, std::string_view org_id) {
+    tx.execute("UPDATE sessions SET org_id = $3 WHERE _id = $1 AND user_id = $2",
+               {std::string(session_id), std::string(user_id), std::string(org_id)});
+}
+
 void delete_user(db::Tx& tx, std::string_view user_id, const std::vector<std::string>& orgs_to_delete) {
     const std::string id(user_id);
     for (const auto& org : orgs_to_delete) {

@@ -66,6 +66,9 @@ struct SessionView {
 /// One join: session → user → membership → organization.
 std::optional<SessionView> session_view(db::Tx& tx, std::string_view session_id);
 
+/// Makes `org_id` the current organization of one of the user's sessions.
+void move_session(db::Tx& tx, std::string_view session_id, std::string_view user_id, std::string_view org_id);
+
 /// How many members `org_id` has besides `user_id`.
 std::int64_t other_members(db::Tx& tx, std::string_view org_id, std::string_view user_id);
 

@@ -81,6 +81,13 @@ repo::UserRow load_user(db::Tx& tx, std::string_view user_id) {
     return *user;
 }
 
+// Another organization answers as one that does not exist: ids reveal nothing.
+void require_member(db::Tx& tx, const http::Actor& actor, std::string_view org_id) {
+    if (org_id.empty() || !repo::membership(tx, org_id, actor.user_id)) {
+        throw ApiError(Errc::not_found, "No perteneces a ese negocio.");
+    }
+}
+
 [[noreturn]] void wrong_password() {
     throw ApiError(Errc::forbidden, "La contraseña es incorrecta.", json::object{{"reason", "wrong_password"}});
 }
@@ -466,6 +473,28 @@ void Accounts::change_password(const http::Actor& actor, std::string_view actual
         repo::update_user(tx, fresh, common::format_utc(now()));
         // Whoever knew the old password keeps no other door open.
         tx.execute("DELETE FROM sessions WHERE user_id = $1 AND _id <> $2", {actor.user_id, actor.session_id});
+    });
+}
+
+void Accounts::switch_organization(const http::Actor& actor, std::string_view org_id) {
+    ctx_.db.write([&](db::Tx& tx) {
+        require_member(tx, actor, org_id);
+        repo::move_session(tx, actor.session_id, actor.user_id, org_id);
+    });
+}
+
+std::string Accounts::pin_organization(const http::Actor& actor, std::string_view org_id) {
+    return ctx_.db.write_value([&](db::Tx& tx) {
+        auto user = load_user(tx, actor.user_id);
+        // Pinning the pinned one again is how the screen removes the pin.
+        if (org_id.empty() || org_id == user.default_organization_id) {
+            user.default_organization_id.clear();
+        } else {
+            require_member(tx, actor, org_id);
+            user.default_organization_id = std::string(org_id);
+        }
+        repo::update_user(tx, user, common::format_utc(now()));
+        return user.default_organization_id;
     });
 }
 

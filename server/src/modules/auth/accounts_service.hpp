@@ -83,6 +83,13 @@ public:
     /// 403 for a wrong current password; ends the person's other sessions.
     void change_password(const http::Actor& actor, std::string_view actual, std::string_view nueva,
                          std::string_view confirmar);
+    /// Makes `org_id` the current organization of the calling session. 404 (the same answer as
+    /// for an organization that does not exist) when the person is not a member of it.
+    void switch_organization(const http::Actor& actor, std::string_view org_id);
+    /// Pins `org_id` as the organization sign-in starts in; empty, or the one already pinned,
+    /// removes the pin. 404 as switch_organization. Answers the pinned id, empty for none.
+    std::string pin_organization(const http::Actor& actor, std::string_view org_id);
+
     boost::json::object ui_prefs(const http::Actor& actor);
     boost::json::object update_ui_prefs(const http::Actor& actor, const boost::json::value& body);
     boost::json::object complete_onboarding(const http::Actor& actor);

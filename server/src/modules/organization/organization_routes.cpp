@@ -27,6 +27,11 @@ Reply update_settings(const Request& req, Context& ctx) {
     return http::ok(OrganizationService(ctx).update_settings(req.actor(), req.json), "Configuración guardada");
 }
 
+Reply update_alert_thresholds(const Request& req, Context& ctx) {
+    return http::ok(thresholds_json(OrganizationService(ctx).set_alert_thresholds(req.actor(), req.json)),
+                    "Umbrales de stock actualizados correctamente");
+}
+
 Reply upload_logo(const Request& req, Context& ctx) {
     const auto url = OrganizationService(ctx).upload_logo(req.actor(), uploads::uploaded_image(req));
     return http::ok(json::object{{"url", url}}, "Logo cargado");
@@ -113,6 +118,7 @@ void register_routes(http::Router& router, Context& ctx) {
     router.add_all(http::kApiRoot, {
         {Verb::get, "/organization/", view, bind(get)},
         {Verb::put, "/organization/settings", manage, bind(update_settings)},
+        {Verb::patch, "/organization/alert-thresholds", manage, bind(update_alert_thresholds)},
         {Verb::post, "/organization/upload-logo", manage, bind(upload_logo), http::BodyKind::raw, kLogoBodyLimit},
         {Verb::delete_, "/organization/upload-logo", manage, bind(delete_logo)},
         {Verb::get, "/organization/logo/{org_id}/{file}", open, bind(logo)},

@@ -229,6 +229,22 @@ json::object OrganizationService::update_settings(const http::Actor& actor, cons
     });
 }
 
+AlertThresholds OrganizationService::alert_thresholds(const http::Actor& actor) {
+    return ctx_.db.read_value([&](db::Tx& tx) { return stored_thresholds(load_org(tx, actor).doc); });
+}
+
+AlertThresholds OrganizationService::set_alert_thresholds(const http::Actor& actor, const json::value& body) {
+    require_manager(actor);
+    if (!body.is_object()) throw ApiError(Errc::invalid_input, "Envía los umbrales como un objeto JSON");
+    return ctx_.db.write_value([&](db::Tx& tx) {
+        auto org = load_org(tx, actor);
+        const auto thresholds = merged_thresholds(stored_thresholds(org.doc), body.as_object());
+        org.doc[kThresholdsMember] = thresholds_json(thresholds);
+        repo::save_org(tx, org, common::now_utc());
+        return thresholds;
+    });
+}
+
 std::string OrganizationService::upload_logo(const http::Actor& actor, std::string_view bytes) {
     require_manager(actor);
     return logos_.save(actor.org_id, bytes, ctx_.auth.public_url);

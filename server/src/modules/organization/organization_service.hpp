@@ -9,6 +9,7 @@
 
 #include "http/actor.hpp"
 #include "modules/context.hpp"
+#include "modules/organization/alert_thresholds.hpp"
 #include "modules/organization/logo_images.hpp"
 
 #include <boost/json/object.hpp>
@@ -44,6 +45,12 @@ public:
     /// Merges the business data (see settings_rules.hpp) and answers the organization record.
     /// 422 naming the field for invalid data; nothing is changed then.
     boost::json::object update_settings(const http::Actor& actor, const boost::json::value& body);
+
+    /// The stock-alert thresholds (alert_thresholds.hpp); 404 without an organization.
+    AlertThresholds alert_thresholds(const http::Actor& actor);
+    /// Merges the thresholds `body` sends, clamped, and answers the stored pair. 422 for a body
+    /// that is not an object; out-of-range values are clamped, not refused, as the screen does.
+    AlertThresholds set_alert_thresholds(const http::Actor& actor, const boost::json::value& body);
 
     /// Stores a PNG or JPEG logo and answers its address (413 above 200 KB, 422 for other files).
     std::string upload_logo(const http::Actor& actor, std::string_view bytes);

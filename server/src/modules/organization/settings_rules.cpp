@@ -1,6 +1,7 @@
 #include "modules/organization/settings_rules.hpp"
 
 #include "common/validation.hpp"
+#include "modules/organization/alert_thresholds.hpp"
 
 #include <boost/json/serialize.hpp>
 
@@ -25,9 +26,11 @@ constexpr std::array<std::string_view, 24> kEstados = {
     "Monagas", "Nueva Esparta", "Portuguesa", "Sucre", "Táchira", "Trujillo", "Yaracuy", "Zulia",
 };
 
-// Kept by the service: the record's identity, its kind of business and what billing decides.
-constexpr std::array<std::string_view, 9> kReserved = {
+// Kept by the service: the record's identity, its kind of business, what billing decides, and
+// the alert thresholds, which only their own clamped call writes.
+constexpr std::array<std::string_view, 10> kReserved = {
     "_id", "id", "subscription_plan", "organization_type", "tipo", "modules", "owner_user_id", "created_at", "updated_at",
+    kThresholdsMember,
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }

@@ -3,6 +3,8 @@ import { buildQuery } from '../query';
 
 export const dashboardApi = {
 	home: (f?: FetchFn) => api.get('/dashboard/', f),
+	/** The same summary under the path the background worker caches. */
+	homeSummary: (f?: FetchFn) => api.get('/dashboard/home', f),
 	alertas: (warehouseId?: string | null, f?: FetchFn) =>
 		api.get(`/dashboard/alertas/${buildQuery({ warehouse_id: warehouseId })}`, f),
 	switchOrg: (organizationId: string, f?: FetchFn) =>

@@ -8,6 +8,9 @@ import type { CocinaPermisosBody, MeseroPermisosBody } from '../types/organizati
 export const organizationApi = {
 	get: (f?: FetchFn) => api.get('/organization/', f),
 	updateSettings: (body: Payload, f?: FetchFn) => api.put('/organization/settings', body, f),
+	/** The stock-alert thresholds; the service clamps them as the screen does. */
+	updateAlertThresholds: (body: { alerta_defecto: number; critico: number }, f?: FetchFn) =>
+		api.patch('/organization/alert-thresholds', body, f),
 	/** Resolves to the logo's address, or nothing. */
 	uploadLogo: async (file: File, f?: FetchFn) => {
 		const answer = await postForUpload<{ url?: string }>(
