@@ -85,7 +85,8 @@ describe('toasts and error reports in Chromium', () => {
 				toast_id: expect.stringMatching(/^toast-\d+$/),
 				last_api_error: { status: 500, context: { endpoint: '/auth/sessions', method: 'GET' } },
 				network: { online: true },
-				printer_diagnostics: null
+				// The Bluetooth printer's state travels with every report.
+				printer_diagnostics: expect.objectContaining({ estado: 'desconectado', device_id: null })
 			},
 			client_info: { online: true, app_version: '1.183.0' }
 		});
